@@ -1,0 +1,10 @@
+# Cross build for 32-bit Windows: the program that ships. It is built and inspected here, not run:
+# these machines execute no 32-bit code.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+set(TESSALY_MINGW_PREFIX i686-w64-mingw32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)
+# MinGW's 32-bit start-up leaves the x87 unit in extended precision; doing the blend arithmetic
+# in SSE2 keeps every product rounded to double, as on the 64-bit build.
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")

@@ -1,0 +1,46 @@
+#pragma once
+// A failed file operation: what went wrong, the operating system's own code for it, and the
+// file's name as far as the failing operation knows it (opening, creating and writing name the
+// file; a failed read or close names none).
+#include <exception>
+#include <string>
+
+namespace tessaly {
+
+enum class FileErrorCause {
+  generic,
+  fileNotFound,
+  badPath,
+  tooManyOpenFiles,
+  accessDenied,
+  sharingViolation,
+  lockViolation,
+  diskFull,
+  hardIO,
+  endOfFile,
+};
+
+// Error code used where the program, not the operating system, detected the failure
+// (a short write, an input that ends before its pixel data).
+inline constexpr long kNoOsError = -1;
+
+class FileError : public std::exception {
+public:
+  FileError(FileErrorCause cause, long osError, std::string fileName)
+      : m_cause(cause), m_osError(osError), m_fileName(std::move(fileName)) {}
+
+  FileErrorCause cause() const noexcept { return m_cause; }
+  long osError() const noexcept { return m_osError; }
+  const std::string& fileName() const noexcept { return m_fileName; }
+  const char* what() const noexcept override { return "file error"; }
+
+private:
+  FileErrorCause m_cause;
+  long m_osError;
+  std::string m_fileName;
+};
+
+// A short English name of the cause ("file not found", "sharing violation", ...), for tools.
+const char* causeName(FileErrorCause cause);
+
+}  // namespace tessaly
