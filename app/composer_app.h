@@ -1,0 +1,11 @@
+#pragma once
+// The application object of tessaly: its start-up shows the main dialog, and the program ends
+// when the dialog does.
+#include "framework/framework.h"
+
+class CComposerApp : public CWinApp {
+public:
+  BOOL InitInstance() override;
+
+  DECLARE_MESSAGE_MAP()
+};

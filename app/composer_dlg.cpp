@@ -1,0 +1,218 @@
+#include "app/composer_dlg.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <shellapi.h>
+
+#include "app/about_box.h"
+#include "app/resource.h"
+#include "compositor/compose.h"
+#include "framework/cfile_layer.h"
+
+namespace {
+
+const char kPictureFilter[] = "BMP File 1|*.bmp";
+const char kOutputFilter[] = "BMP File|*.bmp";
+const DWORD kFileDialogFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+
+const char kNoBackgroundText[] = "背景の画像が読み込まれていません";
+const char kNoInsertText[] = "挿入する画像が読み込まれていません";
+const char kMissingCaption[] = "エラー";
+const char kWrongDepthText[] = "画像の画質は２４ビットでなければなりません";
+const char kWrongDepthCaption[] = "フォーマットエラー";
+const char kWrongSizeText[] = "画像のサイズはピクセルで６３０×６３０でなければなりません";
+const char kWrongSizeCaption[] = "サイズエラー";
+
+// dest = its own text followed by name; emptied instead where the whole would not fit, so that
+// a cut path is never used.
+void AppendFileName(char (&dest)[MAX_PATH], const char* name) {
+  const size_t have = std::strlen(dest);
+  if (have == 0 || have + std::strlen(name) >= MAX_PATH) {
+    dest[0] = '\0';
+    return;
+  }
+  std::strcat(dest, name);
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CComposerDlg, CDialog)
+  ON_WM_SYSCOMMAND()                                // void OnSysCommand(UINT, LPARAM)
+  ON_WM_PAINT()                                     // void OnPaint()
+  ON_WM_QUERYDRAGICON()                             // HCURSOR OnQueryDragIcon()
+  ON_COMMAND(IDC_CREATE, OnCompose)                 // void OnCompose()
+  ON_COMMAND(ID_LOAD_BACKGROUND, OnLoadBackground)  // void OnLoadBackground()
+  ON_COMMAND(ID_LOAD_INSERT, OnLoadInsert)          // void OnLoadInsert()
+  ON_COMMAND(ID_APP_EXIT, OnCloseCommand)           // void OnCloseCommand()
+  ON_WM_CLOSE()                                     // void OnClose(): ends the dialog as cancelled
+  ON_COMMAND(ID_HELP, OnHelpCommand)                // void OnHelpCommand()
+END_MESSAGE_MAP()
+
+CComposerDlg::CComposerDlg()
+    : CDialog(IDD_COMPOSER),
+      m_nSize(-1),
+      m_hIcon(::LoadIconA(AfxGetApp()->m_hInstance, MAKEINTRESOURCEA(IDI_APP))) {}
+
+void CComposerDlg::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Radio(pDX, IDC_SIZE_LARGE, m_nSize);
+}
+
+BOOL CComposerDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+
+  // The About item goes at the end of the system menu, after a separator.
+  if (HMENU systemMenu = GetSystemMenu(FALSE)) {
+    char aboutText[256] = "";
+    ::LoadStringA(AfxGetApp()->m_hInstance, IDS_ABOUT, aboutText, sizeof aboutText);
+    if (aboutText[0] != '\0') {
+      ::AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
+      ::AppendMenuA(systemMenu, MF_STRING, IDM_ABOUT, aboutText);
+    }
+  }
+
+  SetIcon(m_hIcon, TRUE);
+  SetIcon(m_hIcon, FALSE);
+
+  LocateDataFiles();
+  m_abHeader = tessaly::buildOutputHeader();
+
+  m_nSize = 1;  // 中
+  m_bBackLoaded = 0;
+  m_bInsertLoaded = 0;
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+void CComposerDlg::LocateDataFiles() {
+  // The executable's full path, cut to its drive and directory. Without a usable path the data
+  // file paths stay empty, and the commands that need them end in file errors.
+  m_szBaseDir[0] = '\0';
+  const DWORD length = ::GetModuleFileNameA(nullptr, m_szBaseDir, MAX_PATH);
+  DriveAndDirectory parts;
+  if (length == 0 || length >= MAX_PATH || !SplitDriveAndDirectory(m_szBaseDir, &parts)) {
+    m_szBaseDir[0] = '\0';
+  } else {
+    const std::string baseDir = parts.drive + parts.directory;
+    std::memcpy(m_szBaseDir, baseDir.c_str(), baseDir.size() + 1);
+  }
+
+  std::memcpy(m_szMaskLarge, m_szBaseDir, MAX_PATH);
+  std::memcpy(m_szMaskMedium, m_szBaseDir, MAX_PATH);
+  std::memcpy(m_szMaskSmall, m_szBaseDir, MAX_PATH);
+  std::memcpy(m_szHelpPath, m_szBaseDir, MAX_PATH);
+  AppendFileName(m_szMaskLarge, "m170.dat");
+  AppendFileName(m_szMaskMedium, "m150.dat");
+  AppendFileName(m_szMaskSmall, "m130.dat");
+  AppendFileName(m_szHelpPath, "テサリー.chm");
+}
+
+void CComposerDlg::OnLoadBackground() { LoadPicture(m_strBackPath, m_bBackLoaded); }
+
+void CComposerDlg::OnLoadInsert() { LoadPicture(m_strInsertPath, m_bInsertLoaded); }
+
+void CComposerDlg::LoadPicture(std::string& slotPath, BYTE& slotLoaded) {
+  BeginWaitCursor();
+
+  CFileDialog dialog(TRUE, "bmp", nullptr, kFileDialogFlags, kPictureFilter, this);
+  if (dialog.DoModal() != IDOK) return;
+  const std::string chosenPath = dialog.GetPathName();
+
+  // Bytes a short file never delivers stay zero, so it is refused for its depth.
+  tessaly::PictureHeader header{};
+  CFile file(chosenPath.c_str(), CFile::modeRead | CFile::shareExclusive);
+  file.Read(header.data(), static_cast<UINT>(header.size()));
+  file.Close();
+
+  switch (tessaly::checkPictureHeader(header)) {
+    case tessaly::HeaderVerdict::WrongDepth:
+      MessageBox(kWrongDepthText, kWrongDepthCaption, MB_OK);
+      return;
+    case tessaly::HeaderVerdict::WrongSize:
+      MessageBox(kWrongSizeText, kWrongSizeCaption, MB_OK);
+      return;
+    case tessaly::HeaderVerdict::Accepted:
+      break;
+  }
+
+  slotPath = chosenPath;
+  slotLoaded = 1;
+  RestoreWaitCursor();
+}
+
+const char* CComposerDlg::MaskPathFor(int nSize) const {
+  switch (nSize) {
+    case 0: return m_szMaskLarge;
+    case 1: return m_szMaskMedium;
+    case 2: return m_szMaskSmall;
+    default: return "";  // no size checked: opening the mask fails
+  }
+}
+
+void CComposerDlg::OnCompose() {
+  if (!m_bBackLoaded) {
+    MessageBox(kNoBackgroundText, kMissingCaption, MB_OK);
+    return;
+  }
+  if (!m_bInsertLoaded) {
+    MessageBox(kNoInsertText, kMissingCaption, MB_OK);
+    return;
+  }
+
+  CFileDialog dialog(FALSE, "bmp", nullptr, kFileDialogFlags, kOutputFilter, this);
+  if (dialog.DoModal() != IDOK) return;
+  const std::string outputPath = dialog.GetPathName();
+
+  BeginWaitCursor();
+  UpdateData(TRUE);  // the size checked now, whatever was checked when the pictures were chosen
+
+  tessaly::ComposeJob job;
+  job.backgroundPath = m_strBackPath;
+  job.maskPath = MaskPathFor(m_nSize);
+  job.insertPath = m_strInsertPath;
+  job.outputPath = outputPath;
+  job.header = m_abHeader;
+  CFileLayer files;
+  tessaly::composePictures(job, files);
+
+  RestoreWaitCursor();
+}
+
+void CComposerDlg::OnHelpCommand() {
+  // A missing help file or viewer is not the program's to report.
+  ::ShellExecuteA(nullptr, "open", m_szHelpPath, nullptr, nullptr, SW_SHOW);
+}
+
+void CComposerDlg::OnCloseCommand() {
+  // Ends the process here and now, with the run time's clean-up; the dialog is not ended first.
+  std::exit(0);
+}
+
+void CComposerDlg::OnSysCommand(UINT nID, LPARAM lParam) {
+  // The system keeps the low four bits of a system command for itself.
+  if ((nID & 0xFFF0) == IDM_ABOUT) {
+    CAboutBox about;
+    about.DoModal();
+  } else {
+    CDialog::OnSysCommand(nID, lParam);
+  }
+}
+
+void CComposerDlg::OnPaint() {
+  if (!IsIconic()) {
+    CDialog::OnPaint();
+    return;
+  }
+  // Minimised: the program icon, centred in the client area.
+  CPaintDC dc(this);
+  SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.m_hDC), 0);
+  const int cxIcon = ::GetSystemMetrics(SM_CXICON);
+  const int cyIcon = ::GetSystemMetrics(SM_CYICON);
+  RECT rect;
+  GetClientRect(&rect);
+  const int x = (rect.right - rect.left - cxIcon + 1) / 2;
+  const int y = (rect.bottom - rect.top - cyIcon + 1) / 2;
+  dc.DrawIcon(x, y, m_hIcon);
+}
+
+HCURSOR CComposerDlg::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(m_hIcon); }

@@ -1,0 +1,52 @@
+#pragma once
+// The main dialog of tessaly. It owns all working state of a run: where the data files lie, the
+// output header block, the two chosen pictures and the mask size.
+#include <string>
+
+#include "compositor/picture_format.h"
+#include "framework/framework.h"
+
+class CComposerDlg : public CDialog {
+public:
+  CComposerDlg();
+  ~CComposerDlg() override = default;
+
+protected:
+  DECLARE_MESSAGE_MAP()
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+
+// Message handlers: the window
+  void OnSysCommand(UINT nID, LPARAM lParam);
+  void OnPaint();
+  HCURSOR OnQueryDragIcon();
+
+// Message handlers: the commands
+  void OnCompose();
+  void OnLoadBackground();
+  void OnLoadInsert();
+  void OnCloseCommand();
+  void OnHelpCommand();
+
+private:
+  // Asks for a picture and checks its header. On acceptance the slot takes the chosen path and
+  // is marked loaded; a refused or failed pick leaves the slot as it was.
+  void LoadPicture(std::string& slotPath, BYTE& slotLoaded);
+  // The mask file of a size choice, or an empty path for no choice.
+  const char* MaskPathFor(int nSize) const;
+  // The data file locations, from the executable's own directory.
+  void LocateDataFiles();
+
+  int m_nSize;                             // size choice: 0 大, 1 中, 2 小, -1 none checked
+  HICON m_hIcon;                           // program icon, resource 128
+  char m_szBaseDir[MAX_PATH] = "";         // drive and directory of the executable, with '\'
+  char m_szMaskLarge[MAX_PATH] = "";       // m_szBaseDir + "m170.dat"
+  char m_szMaskMedium[MAX_PATH] = "";      // m_szBaseDir + "m150.dat"
+  char m_szMaskSmall[MAX_PATH] = "";       // m_szBaseDir + "m130.dat"
+  char m_szHelpPath[MAX_PATH] = "";        // m_szBaseDir + "テサリー.chm"
+  tessaly::PictureHeader m_abHeader{};     // written at the start of every output
+  BYTE m_bBackLoaded = 0;                  // a background picture has been accepted
+  BYTE m_bInsertLoaded = 0;                // an insert picture has been accepted
+  std::string m_strBackPath;               // full path of the background picture
+  std::string m_strInsertPath;             // full path of the insert picture
+};

@@ -1,0 +1,88 @@
+#include "framework/file.h"
+
+using tessaly::FileErrorCause;
+
+FileErrorCause CFileException::OsErrorToCause(DWORD lOsError) {
+  switch (lOsError) {
+    case ERROR_FILE_NOT_FOUND:
+      return FileErrorCause::fileNotFound;
+    case ERROR_PATH_NOT_FOUND: case ERROR_INVALID_NAME: case ERROR_BAD_PATHNAME:
+    case ERROR_INVALID_DRIVE: case ERROR_BAD_NETPATH: case ERROR_BAD_NET_NAME:
+    case ERROR_FILENAME_EXCED_RANGE: case ERROR_DIRECTORY: case ERROR_INVALID_PARAMETER:
+      return FileErrorCause::badPath;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return FileErrorCause::tooManyOpenFiles;
+    case ERROR_ACCESS_DENIED: case ERROR_WRITE_PROTECT: case ERROR_INVALID_ACCESS:
+      return FileErrorCause::accessDenied;
+    case ERROR_SHARING_VIOLATION:
+      return FileErrorCause::sharingViolation;
+    case ERROR_LOCK_VIOLATION:
+      return FileErrorCause::lockViolation;
+    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL:
+      return FileErrorCause::diskFull;
+    case ERROR_HANDLE_EOF:
+      return FileErrorCause::endOfFile;
+    case ERROR_NOT_READY: case ERROR_CRC: case ERROR_SEEK: case ERROR_SECTOR_NOT_FOUND:
+    case ERROR_WRITE_FAULT: case ERROR_READ_FAULT: case ERROR_GEN_FAILURE: case ERROR_IO_DEVICE:
+      return FileErrorCause::hardIO;
+    default:
+      return FileErrorCause::generic;
+  }
+}
+
+void CFileException::ThrowOsError(DWORD lOsError, const std::string& fileName) {
+  throw CFileException(OsErrorToCause(lOsError), static_cast<LONG>(lOsError), fileName);
+}
+
+CFile::CFile(const char* lpszFileName, UINT nOpenFlags) {
+  CFileException error(FileErrorCause::generic, 0, std::string());
+  if (!Open(lpszFileName, nOpenFlags, &error)) throw error;
+}
+
+CFile::~CFile() { Abort(); }
+
+BOOL CFile::Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pError) {
+  Abort();
+  const DWORD access = (nOpenFlags & modeWrite) != 0 ? GENERIC_WRITE : GENERIC_READ;
+  const DWORD share = (nOpenFlags & shareExclusive) != 0 ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE;
+  const DWORD disposition = (nOpenFlags & modeCreate) != 0 ? CREATE_ALWAYS : OPEN_EXISTING;
+  HANDLE handle = ::CreateFileA(lpszFileName, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                                nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD code = ::GetLastError();
+    if (pError != nullptr) *pError = CFileException(CFileException::OsErrorToCause(code), LONG(code), lpszFileName);
+    return FALSE;
+  }
+  m_hFile = handle;
+
+  char fullPath[MAX_PATH];
+  const DWORD length = ::GetFullPathNameA(lpszFileName, MAX_PATH, fullPath, nullptr);
+  m_strFileName = length > 0 && length < MAX_PATH ? std::string(fullPath, length) : std::string(lpszFileName);
+  return TRUE;
+}
+
+UINT CFile::Read(void* lpBuf, UINT nCount) {
+  DWORD delivered = 0;
+  if (!::ReadFile(m_hFile, lpBuf, nCount, &delivered, nullptr)) CFileException::ThrowOsError(::GetLastError());
+  return delivered;
+}
+
+void CFile::Write(const void* lpBuf, UINT nCount) {
+  DWORD written = 0;
+  if (!::WriteFile(m_hFile, lpBuf, nCount, &written, nullptr))
+    CFileException::ThrowOsError(::GetLastError(), m_strFileName);
+  if (written < nCount) throw CFileException(FileErrorCause::diskFull, tessaly::kNoOsError, m_strFileName);
+}
+
+void CFile::Close() {
+  if (!IsOpen()) return;
+  HANDLE handle = m_hFile;
+  m_hFile = INVALID_HANDLE_VALUE;
+  if (!::CloseHandle(handle)) CFileException::ThrowOsError(::GetLastError());
+}
+
+void CFile::Abort() {
+  if (!IsOpen()) return;
+  ::CloseHandle(m_hFile);
+  m_hFile = INVALID_HANDLE_VALUE;
+}

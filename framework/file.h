@@ -1,0 +1,58 @@
+#pragma once
+// A file of the disk, opened by name and used through its handle; every failure is raised as a
+// CFileException.
+#include <windows.h>
+
+#include <string>
+
+#include "compositor/file_error.h"
+
+// A file error as the framework raises it: the compositor's FileError, with the constructors
+// that map the operating system's error codes to causes.
+class CFileException : public tessaly::FileError {
+public:
+  CFileException(tessaly::FileErrorCause cause, LONG lOsError, std::string fileName)
+      : FileError(cause, lOsError, std::move(fileName)) {}
+
+  static tessaly::FileErrorCause OsErrorToCause(DWORD lOsError);
+  [[noreturn]] static void ThrowOsError(DWORD lOsError, const std::string& fileName = std::string());
+};
+
+class CFile {
+public:
+  enum OpenFlags : UINT {
+    modeRead = 0x0000,
+    modeWrite = 0x0001,
+    shareExclusive = 0x0010,
+    modeCreate = 0x1000,  // create, or truncate an existing file to zero length
+  };
+
+  CFile() = default;
+  // Opens at once; a failure raises a CFileException naming the path as given.
+  CFile(const char* lpszFileName, UINT nOpenFlags);
+  // Closes the file if it is still open, swallowing any error; never deletes it.
+  ~CFile();
+  CFile(const CFile&) = delete;
+  CFile& operator=(const CFile&) = delete;
+
+// Operations
+  // Returns FALSE and fills *pError (if given) instead of raising.
+  BOOL Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
+  // Bytes delivered; fewer at end of file. A failure raises without a file name.
+  UINT Read(void* lpBuf, UINT nCount);
+  // A failure raises naming the file; a short write raises diskFull with code -1.
+  void Write(const void* lpBuf, UINT nCount);
+  // A failure raises without a file name; closing a closed file does nothing.
+  void Close();
+  // Closes without raising.
+  void Abort();
+
+// Attributes
+  bool IsOpen() const { return m_hFile != INVALID_HANDLE_VALUE; }
+  // The file's full name once open.
+  const std::string& GetFilePath() const { return m_strFileName; }
+
+private:
+  HANDLE m_hFile = INVALID_HANDLE_VALUE;
+  std::string m_strFileName;
+};

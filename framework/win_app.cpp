@@ -1,0 +1,89 @@
+#include "framework/win_app.h"
+
+#include <shellapi.h>
+
+#include "framework/wnd.h"
+
+namespace {
+CWinApp* g_pApp = nullptr;
+}
+
+CWinApp* AfxGetApp() { return g_pApp; }
+
+CWnd* AfxGetMainWnd() { return g_pApp != nullptr ? g_pApp->m_pMainWnd : nullptr; }
+
+void AfxEnableControlContainer() {}
+
+CWinApp::CWinApp() { g_pApp = this; }
+
+CWinApp::~CWinApp() {
+  if (m_hDlgBkBrush != nullptr) ::DeleteObject(m_hDlgBkBrush);
+  if (g_pApp == this) g_pApp = nullptr;
+}
+
+void CWinApp::InitFromModule(HINSTANCE hInstance) {
+  m_hInstance = hInstance;
+  char path[MAX_PATH] = "";
+  const DWORD length = ::GetModuleFileNameA(hInstance, path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return;  // no usable path: no title, no help file
+  std::string full(path, length);
+
+  // The title is the file name without its folder and extension; ANSI text, so a trailing byte
+  // of a double-byte character is never taken for a backslash.
+  size_t nameStart = 0, dot = std::string::npos;
+  for (size_t i = 0; i < full.size(); ++i) {
+    const char c = full[i];
+    if (::IsDBCSLeadByte(static_cast<BYTE>(c)) && i + 1 < full.size()) { ++i; continue; }
+    if (c == '\\' || c == '/' || c == ':') { nameStart = i + 1; dot = std::string::npos; }
+    if (c == '.') dot = i;
+  }
+  const size_t nameEnd = dot == std::string::npos ? full.size() : dot;
+  m_strAppName = full.substr(nameStart, nameEnd - nameStart);
+  m_strHelpFilePath = full.substr(0, nameEnd) + ".chm";
+}
+
+void CWinApp::SetDialogBkColor(COLORREF clrCtlBk, COLORREF clrCtlText) {
+  if (m_hDlgBkBrush != nullptr) ::DeleteObject(m_hDlgBkBrush);
+  m_hDlgBkBrush = ::CreateSolidBrush(clrCtlBk);
+  m_crDlgBk = clrCtlBk;
+  m_crDlgText = clrCtlText;
+}
+
+BOOL CWinApp::Enable3dControlsStatic() {
+  const DWORD version = ::GetVersion();
+  if (LOBYTE(LOWORD(version)) >= 4) return TRUE;  // the system's own controls are 3-D already
+
+  // Windows before 4.0: register the 3-D controls library, if it is installed.
+  HMODULE library = ::LoadLibraryA("CTL3D32.DLL");
+  if (library == nullptr) return FALSE;
+  using RegisterFn = BOOL(WINAPI*)(HINSTANCE);
+  auto doRegister = reinterpret_cast<RegisterFn>(reinterpret_cast<void*>(::GetProcAddress(library, "Ctl3dRegister")));
+  auto autoSubclass = reinterpret_cast<RegisterFn>(reinterpret_cast<void*>(::GetProcAddress(library, "Ctl3dAutoSubclass")));
+  if (doRegister == nullptr || autoSubclass == nullptr || !doRegister(m_hInstance)) return FALSE;
+  return autoSubclass(m_hInstance);
+}
+
+void CWinApp::DoWaitCursor(int nCode) {
+  if (nCode > 0) ++m_nWaitCursorCount;
+  if (nCode < 0 && m_nWaitCursorCount > 0) --m_nWaitCursorCount;
+  const bool waiting = m_nWaitCursorCount > 0 || nCode >= 0;
+  ::SetCursor(::LoadCursorA(nullptr, waiting ? IDC_WAIT : IDC_ARROW));
+}
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+int CWinApp::Run() {
+  MSG msg;
+  while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+  return ExitInstance();
+}
+
+int CWinApp::ExitInstance() { return 0; }
+
+void CWinApp::OnHelp() {
+  if (m_strHelpFilePath.empty()) return;
+  ::ShellExecuteA(nullptr, "open", m_strHelpFilePath.c_str(), nullptr, nullptr, SW_SHOW);
+}

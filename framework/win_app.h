@@ -1,0 +1,67 @@
+#pragma once
+// The application object. The program defines exactly one global object of a class derived from
+// CWinApp; the process entry finds it, calls InitInstance, and runs a message loop only if that
+// returns TRUE.
+#include <windows.h>
+
+#include <string>
+
+#include "framework/cmd_target.h"
+
+class CWnd;
+
+class CWinApp : public CCmdTarget {
+public:
+  CWinApp();
+  ~CWinApp() override;
+
+// Attributes
+  HINSTANCE m_hInstance = nullptr;
+  CWnd* m_pMainWnd = nullptr;
+  std::string m_strAppName;       // the application title: the executable's base name
+  std::string m_strHelpFilePath;  // the executable's path with the extension .chm
+
+  HBRUSH DialogBkBrush() const { return m_hDlgBkBrush; }
+  COLORREF DialogBkColor() const { return m_crDlgBk; }
+  COLORREF DialogTextColor() const { return m_crDlgText; }
+  int WaitCursorCount() const { return m_nWaitCursorCount; }
+
+// Operations
+  // From now on the program's dialogs, and their static texts, icons, check boxes and radio
+  // buttons, are drawn on clrCtlBk with clrCtlText; push buttons keep the system's colours.
+  void SetDialogBkColor(COLORREF clrCtlBk = RGB(192, 192, 192), COLORREF clrCtlText = RGB(0, 0, 0));
+
+  // Asks for three-dimensional controls. Windows 4.0 and later draw their own controls that way,
+  // so there this does nothing; earlier versions register the 3-D controls library if present.
+  BOOL Enable3dControlsStatic();
+
+  // nCode 1: raise the wait count and show the hourglass. 0: show the hourglass again, count
+  // unchanged. -1: lower the count and, once it is zero, put the arrow back.
+  virtual void DoWaitCursor(int nCode);
+
+// Overrideables
+  virtual BOOL InitInstance();
+  virtual int Run();           // the message loop, for programs whose InitInstance returns TRUE
+  virtual int ExitInstance();  // the process's exit status
+
+  // The framework's default help handler: opens the help file named after the executable.
+  void OnHelp();
+
+// Implementation
+  // Called by the process entry before InitInstance.
+  void InitFromModule(HINSTANCE hInstance);
+
+private:
+  HBRUSH m_hDlgBkBrush = nullptr;
+  COLORREF m_crDlgBk = 0;
+  COLORREF m_crDlgText = 0;
+  int m_nWaitCursorCount = 0;
+};
+
+// The one application object, or nullptr before it is constructed.
+CWinApp* AfxGetApp();
+// The application's main window, or nullptr.
+CWnd* AfxGetMainWnd();
+
+// Nothing to set up: no control of this program is a hosted (ActiveX) control.
+void AfxEnableControlContainer();

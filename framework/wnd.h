@@ -1,0 +1,64 @@
+#pragma once
+// A window of the program, as far as its handlers need one: a handle, a message map, and thin
+// wrappers over the calls they make.
+#include <windows.h>
+
+#include "framework/cmd_target.h"
+
+class CWnd : public CCmdTarget {
+public:
+// Attributes
+  HWND m_hWnd = nullptr;
+  HWND GetSafeHwnd() const { return m_hWnd; }
+
+// Operations
+  LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+    return ::SendMessageA(m_hWnd, message, wParam, lParam);
+  }
+  int MessageBox(const char* text, const char* caption, UINT type = MB_OK) const {
+    return ::MessageBoxA(m_hWnd, text, caption, type);
+  }
+  HMENU GetSystemMenu(BOOL bRevert) const { return ::GetSystemMenu(m_hWnd, bRevert); }
+  HICON SetIcon(HICON hIcon, BOOL bBigIcon) const {
+    return reinterpret_cast<HICON>(
+        SendMessage(WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)));
+  }
+  BOOL IsIconic() const { return ::IsIconic(m_hWnd); }
+  void GetClientRect(RECT* rect) const { ::GetClientRect(m_hWnd, rect); }
+  HWND GetDlgItem(int nID) const { return ::GetDlgItem(m_hWnd, nID); }
+
+  // Asks that the system's default handling of the current message runs once the handler
+  // returns. Handlers call it last, where the platform would call the default procedure.
+  void Default() { m_bDefaultRequested = true; }
+
+  // Offers a message to the message map (and a command to the application's map after this
+  // window's). Returns false where no handler took it or the handler asked for the default.
+  bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+// Overrideables: the framework's default handlers, reached through message maps.
+  void OnSysCommand(UINT nID, LPARAM lParam);
+  void OnPaint();
+  void OnClose();
+
+  DECLARE_MESSAGE_MAP()
+
+private:
+  bool m_bDefaultRequested = false;
+};
+
+// The device context of a WM_PAINT handler: BeginPaint on construction, EndPaint on destruction.
+class CPaintDC {
+public:
+  explicit CPaintDC(CWnd* wnd) : m_hWnd(wnd->m_hWnd) { m_hDC = ::BeginPaint(m_hWnd, &m_ps); }
+  ~CPaintDC() { ::EndPaint(m_hWnd, &m_ps); }
+  CPaintDC(const CPaintDC&) = delete;
+  CPaintDC& operator=(const CPaintDC&) = delete;
+
+  BOOL DrawIcon(int x, int y, HICON hIcon) const { return ::DrawIcon(m_hDC, x, y, hIcon); }
+
+  HDC m_hDC = nullptr;
+  PAINTSTRUCT m_ps{};
+
+private:
+  HWND m_hWnd;
+};
