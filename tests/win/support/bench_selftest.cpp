@@ -1,0 +1,128 @@
+// The bench on its own small program (probe.exe, beside this test): if these fail, the driving
+// helpers or Wine's set-up are at fault, not tessaly.
+#include <gtest/gtest.h>
+
+#include "probe/probe.h"
+#include "winbench.h"
+
+using namespace winbench;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path ProbeExe() {
+  wchar_t self[MAX_PATH];
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  return fs::path(self).parent_path() / L"probe.exe";
+}
+
+struct Probe {
+  Process process;
+  HWND dialog = nullptr;
+};
+
+Probe StartProbe(const fs::path& cwd) {
+  Probe p;
+  p.process = Process::Start(ProbeExe(), cwd);
+  WindowQuery q;
+  q.pid = p.process.Id();
+  q.cls = L"#32770";
+  q.caption = L"プローブ";
+  p.dialog = WaitWindow(q);
+  return p;
+}
+
+}  // namespace
+
+TEST(Bench, WindowTextsStatesAndKeys) {
+  fs::path dir = FreshWorkDir(L"keys");
+  Probe p = StartProbe(dir);
+  EXPECT_EQ(ItemText(p.dialog, IDC_BOX), L"箱");
+  EXPECT_TRUE(IsChecked(p.dialog, IDC_TWO));
+  EXPECT_FALSE(IsChecked(p.dialog, IDC_ONE));
+  EXPECT_EQ(FocusOf(p.dialog), Item(p.dialog, IDC_BOX));
+
+  // A real mouse click moves the check and the focus; then Esc ends the dialog.
+  Click(Item(p.dialog, IDC_ONE));
+  ASSERT_TRUE(WaitFor([&] { return IsChecked(p.dialog, IDC_ONE); }, 5000));
+  EXPECT_EQ(FocusOf(p.dialog), Item(p.dialog, IDC_ONE));
+  PressKeys(p.dialog, {VK_ESCAPE});
+  EXPECT_EQ(p.process.WaitExit(), DWORD(PROBE_EXIT_CANCEL));
+}
+
+TEST(Bench, EnterReachesTheDefaultButton) {
+  Probe p = StartProbe(FreshWorkDir(L"enter"));
+  Click(Item(p.dialog, IDC_TWO));
+  PressKeys(p.dialog, {VK_RETURN});
+  EXPECT_EQ(p.process.WaitExit(), DWORD(PROBE_EXIT_OK));
+}
+
+TEST(Bench, AltF4EndsAndMenuAccessKeysWork) {
+  Probe p = StartProbe(FreshWorkDir(L"alt"));
+  PressKeys(p.dialog, {VK_MENU, 'B'});  // the menu bar's 箱(&B)
+  MessageBoxInfo box = WaitMessageBox(p.process.Id(), p.dialog);
+  EXPECT_EQ(box.caption, L"probe");
+  AnswerMessageBox(box, IDOK);
+  PressKeys(p.dialog, {VK_MENU, VK_F4});
+  EXPECT_EQ(p.process.WaitExit(), DWORD(PROBE_EXIT_CANCEL));
+}
+
+TEST(Bench, MessageBoxIsReadAndAnswered) {
+  Probe p = StartProbe(FreshWorkDir(L"box"));
+  PostCommand(p.dialog, IDC_BOX);
+  MessageBoxInfo box = WaitMessageBox(p.process.Id(), p.dialog);
+  EXPECT_EQ(box.caption, L"probe");
+  EXPECT_EQ(box.text, L"停止の知らせ");
+  EXPECT_TRUE(box.hasIcon);
+  EXPECT_TRUE(ShowsStopIcon(box));
+  ASSERT_EQ(box.buttonIds, std::vector<int>{IDOK});
+  Screenshot(box.window, L"bench-probe-messagebox");
+  AnswerMessageBox(box, IDOK);
+  EXPECT_TRUE(OtherVisibleWindows(p.process.Id(), p.dialog).empty());
+}
+
+TEST(Bench, SaveDialogTakesATypedPathAndAsksBeforeOverwriting) {
+  fs::path dir = FreshWorkDir(L"ソフト");
+  fs::path out = dir / L"出力.bmp";
+  Probe p = StartProbe(dir);
+
+  PostCommand(p.dialog, IDC_SAVE);
+  HWND save = WaitFileDialog(p.process.Id(), p.dialog);
+  EXPECT_EQ(FileDialogFilters(save), std::vector<std::wstring>{L"BMP File"});
+  ChooseFile(save, out);
+  ASSERT_TRUE(WaitFor([&] { return !::IsWindow(save); }));
+  Sync(p.dialog);
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(out) && fs::file_size(out) == 5; }));
+
+  // Again on the same name: the dialog asks, Yes goes on and the file is written again.
+  fs::remove(out);
+  WriteFileBytes(out, {1, 2, 3});
+  PostCommand(p.dialog, IDC_SAVE);
+  save = WaitFileDialog(p.process.Id(), p.dialog);
+  ChooseFile(save, out);
+  MessageBoxInfo question = WaitMessageBox(p.process.Id(), save);
+  EXPECT_EQ(question.buttonIds, (std::vector<int>{IDYES, IDNO})) << Utf8(question.text);
+  AnswerMessageBox(question, IDYES);
+  ASSERT_TRUE(WaitFor([&] { return fs::file_size(out) == 5; }));
+
+  // Cancel writes nothing.
+  fs::remove(out);
+  PostCommand(p.dialog, IDC_SAVE);
+  CancelFileDialog(WaitFileDialog(p.process.Id(), p.dialog));
+  Sync(p.dialog);
+  EXPECT_FALSE(fs::exists(out));
+}
+
+TEST(Bench, CaptureReadsTheDialogColourAndSavesAPng) {
+  Probe p = StartProbe(FreshWorkDir(L"capture"));
+  Image shot = Screenshot(p.dialog, L"bench-probe");
+  RECT client = ClientRectOnScreen(p.dialog), outer = WindowRect(p.dialog);
+  // A point of the client area right of every control.
+  std::uint32_t c = shot.At(client.right - 4 - outer.left, client.bottom - 4 - outer.top);
+  EXPECT_EQ(Red(c), 153);
+  EXPECT_EQ(Green(c), 102);
+  EXPECT_EQ(Blue(c), 0);
+  auto png = ReadFileBytes(ScreenshotDir() / L"bench-probe.png");
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(png[1], 'P');
+}

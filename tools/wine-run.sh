@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Runs a Windows program of the win64 build under Wine, on a private X display:
+#   tools/wine-run.sh prog.exe args...   run it and pass its exit status through
+#   tools/wine-run.sh --start            bring the bench up for the calling test run (ctest fixture)
+#   tools/wine-run.sh --stop             the calling test run is done with the bench (ctest fixture)
+#
+# The bench is one Xvfb display, one Wine prefix (made once with wineboot) and its wine server,
+# all under $TESSALY_BENCH_DIR (default build/win64/wine-bench). ctest's set-up test starts it and
+# its clean-up test stops it, so the display and the server stay up for the whole run; each test
+# run that uses it is recorded by the process id of its ctest, and the bench is stopped when the
+# last of them is done. Run outside ctest, the wrapper brings up a bench of its own for the one
+# program when none is up, and takes it down again afterwards.
+set -uo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bench=${TESSALY_BENCH_DIR:-$root/build/win64/wine-bench}
+wine_dir=/usr/lib/wine          # Debian's wine64 keeps its loader and server here, off the PATH
+state=$bench/state              # DISPLAY and the Xvfb process id of the running bench
+users=$bench/users              # one file per test run (ctest's process id) using the bench
+
+export WINEPREFIX=$bench/prefix
+export WINESERVER=$wine_dir/wineserver64
+export WINEDEBUG=-all
+export WINEARCH=win64
+# No Mono or Gecko installer dialogs while the prefix is made: these machines have neither.
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+# Japanese locale: the ANSI code page of the programs is 932.
+export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+
+mkdir -p "$bench" "$users"
+
+alive() { [ -n "${1:-}" ] && kill -0 "$1" 2>/dev/null; }
+
+# Reads DISPLAY and the Xvfb pid of a running bench; fails when there is none.
+read_state() {
+  [ -f "$state" ] || return 1
+  # shellcheck disable=SC1090
+  . "$state"
+  alive "${xvfb_pid:-}" && [ -S "/tmp/.X11-unix/X${display#:}" ]
+}
+
+start_bench() {
+  if read_state; then return 0; fi
+  rm -f "$state"
+  local fifo=$bench/displayfd
+  rm -f "$fifo" && mkfifo "$fifo"
+  # -displayfd picks a free display number and writes it when the server is ready.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" </dev/null >"$bench/xvfb.log" 2>&1 9>&- &
+  local pid=$!
+  local number
+  if ! read -r -t 30 number <"$fifo"; then
+    echo "wine-run: Xvfb did not start (see $bench/xvfb.log)" >&2
+    kill "$pid" 2>/dev/null
+    rm -f "$fifo"
+    return 1
+  fi
+  rm -f "$fifo"
+  printf 'display=:%s\nxvfb_pid=%s\n' "$number" "$pid" >"$state"
+  read_state
+  export DISPLAY=$display
+  # A persistent server: it stays up between the programs of the run until it is told to go.
+  # Nothing started here may keep the caller's output open (ctest waits for it), nor the lock.
+  "$WINESERVER" -p </dev/null >"$bench/wineserver.log" 2>&1 9>&-
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "wine-run: making the Wine prefix $WINEPREFIX" >&2
+    "$wine_dir/wine64" wineboot --init </dev/null >"$bench/wineboot.log" 2>&1 9>&-
+  else
+    # Starts Wine's own services now, so that they do not inherit the output of a test.
+    "$wine_dir/wine64" wineboot </dev/null >"$bench/wineboot.log" 2>&1 9>&-
+  fi
+}
+
+stop_bench() {
+  if read_state; then
+    export DISPLAY=$display
+    "$WINESERVER" -k 2>/dev/null
+    "$WINESERVER" -w 2>/dev/null
+    kill "$xvfb_pid" 2>/dev/null
+    for _ in $(seq 50); do alive "$xvfb_pid" || break; sleep 0.1; done
+  fi
+  rm -f "$state"
+}
+
+# Serialises every change of the bench between concurrent callers.
+with_lock() {
+  exec 9>"$bench/lock"
+  flock 9
+  "$@"
+  local rc=$?
+  flock -u 9
+  exec 9>&-
+  return $rc
+}
+
+# Forgets test runs whose ctest has ended without its clean-up (interrupted).
+prune_users() {
+  local f
+  for f in "$users"/*; do
+    [ -e "$f" ] || continue
+    alive "$(basename "$f")" || rm -f "$f"
+  done
+}
+
+join() {  # $1: the process id of the test run
+  prune_users
+  start_bench || return 1
+  : >"$users/$1"
+}
+
+leave() {
+  rm -f "$users/$1"
+  prune_users
+  if [ -z "$(ls -A "$users")" ]; then stop_bench; fi
+}
+
+case "${1:-}" in
+  --start) with_lock join "$PPID"; exit $? ;;
+  --stop)  with_lock leave "$PPID"; exit $? ;;
+  "")      echo "usage: $0 prog.exe [args...] | --start | --stop" >&2; exit 2 ;;
+esac
+
+# Run one program: join the bench of the current test run, or bring one up for this program alone.
+with_lock join $$ || exit 1
+trap 'with_lock leave $$' EXIT
+read_state
+export DISPLAY=$display
+"$wine_dir/wine64" "$@" 9>&-
+status=$?
+exit $status
