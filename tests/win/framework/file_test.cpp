@@ -1,0 +1,104 @@
+// CFile and its errors, against real files of the disk.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/file.h"
+#include "winbench.h"
+
+using tessaly::FileErrorCause;
+
+namespace {
+
+class FileTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_dir = winbench::FreshWorkDir(L"file").string() + "\\";
+    m_existing = m_dir + "existing.bin";
+    winbench::WriteFileBytes(m_existing, {'a', 'b', 'c'});
+  }
+
+  // Runs f, which must raise a CFileException, and returns it.
+  template <typename F>
+  CFileException Raised(F f) {
+    try {
+      f();
+    } catch (const CFileException& e) {
+      return e;
+    }
+    ADD_FAILURE() << "no CFileException";
+    return CFileException(FileErrorCause::generic, 0, "");
+  }
+
+  std::string m_dir, m_existing;
+};
+
+struct OpenFailure {
+  const char* label;
+  std::string path;  // relative to the work folder unless it starts with '|'
+  UINT flags;
+  FileErrorCause cause;
+  LONG osError;
+};
+
+TEST_F(FileTest, AFailedOpenCarriesCauseCodeAndThePathAsGiven) {
+  CFile holder(m_existing.c_str(), CFile::modeRead | CFile::shareExclusive);
+  const OpenFailure failures[] = {
+      {"missing file", "missing.bmp", CFile::modeRead, FileErrorCause::fileNotFound, ERROR_FILE_NOT_FOUND},
+      {"missing folder", "no-such-folder\\x.bmp", CFile::modeRead, FileErrorCause::badPath,
+       ERROR_PATH_NOT_FOUND},
+      {"create in a missing folder", "no-such-folder\\out.bmp", CFile::modeCreate | CFile::modeWrite,
+       FileErrorCause::badPath, ERROR_PATH_NOT_FOUND},
+      {"second exclusive open", "existing.bin", CFile::modeRead | CFile::shareExclusive,
+       FileErrorCause::sharingViolation, ERROR_SHARING_VIOLATION},
+      {"create over an open file", "existing.bin", CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive,
+       FileErrorCause::sharingViolation, ERROR_SHARING_VIOLATION},
+  };
+  for (const OpenFailure& f : failures) {
+    const std::string path = m_dir + f.path;
+    CFileException e = Raised([&] { CFile file(path.c_str(), f.flags); });
+    EXPECT_EQ(e.cause(), f.cause) << f.label;
+    EXPECT_EQ(e.osError(), f.osError) << f.label;
+    EXPECT_EQ(e.fileName(), path) << f.label;
+  }
+  holder.Close();
+  EXPECT_EQ(winbench::ReadFileBytes(m_existing), (std::vector<std::uint8_t>{'a', 'b', 'c'}))
+      << "a create refused for sharing must not truncate the file";
+}
+
+TEST_F(FileTest, OpeningAFolderIsRefusedAsAccessDenied) {
+  CFileException e = Raised([&] { CFile file(m_dir.c_str(), CFile::modeCreate | CFile::modeWrite); });
+  EXPECT_EQ(e.cause(), FileErrorCause::accessDenied);
+  EXPECT_EQ(e.osError(), ERROR_ACCESS_DENIED);
+}
+
+TEST_F(FileTest, AWriteFailureNamesTheFileAReadFailureDoesNot) {
+  CFile reader(m_existing.c_str(), CFile::modeRead);
+  CFileException writeError = Raised([&] { reader.Write("x", 1); });
+  EXPECT_EQ(writeError.cause(), FileErrorCause::accessDenied);
+  EXPECT_EQ(writeError.fileName(), reader.GetFilePath());
+  EXPECT_EQ(reader.GetFilePath(), m_existing) << "the full name of the open file";
+
+  const std::string outPath = m_dir + "out.bin";
+  CFile writer(outPath.c_str(), CFile::modeCreate | CFile::modeWrite);
+  char buffer[4];
+  CFileException readError = Raised([&] { writer.Read(buffer, sizeof buffer); });
+  EXPECT_EQ(readError.cause(), FileErrorCause::accessDenied);
+  EXPECT_EQ(readError.fileName(), "");
+}
+
+TEST_F(FileTest, ReadsToTheEndAndClosesQuietlyTwiceAndWhenDestroyed) {
+  {
+    CFile file(m_existing.c_str(), CFile::modeRead | CFile::shareExclusive);
+    char buffer[8] = {};
+    EXPECT_EQ(file.Read(buffer, sizeof buffer), 3u);
+    EXPECT_EQ(std::string(buffer, 3), "abc");
+    EXPECT_EQ(file.Read(buffer, sizeof buffer), 0u) << "end of file is no error";
+  }  // destroyed open: closes itself
+  CFile again(m_existing.c_str(), CFile::modeRead | CFile::shareExclusive);  // so this can open it
+  again.Close();
+  again.Close();
+  EXPECT_EQ(winbench::ReadFileBytes(m_existing).size(), 3u) << "closing never deletes the file";
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+// The standard report of a file error: a real message box, read from another thread.
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "framework/file.h"
+#include "framework/file_error_report.h"
+#include "framework/win_app.h"
+#include "winbench.h"
+
+using tessaly::FileErrorCause;
+
+namespace {
+
+// Shows the report for error on this thread; another thread reads the box and presses OK.
+winbench::MessageBoxInfo ShowAndRead(const tessaly::FileError& error) {
+  auto reader = std::async(std::launch::async, [] {
+    winbench::MessageBoxInfo box = winbench::WaitMessageBox(::GetCurrentProcessId(), nullptr);
+    winbench::MessageBoxInfo seen = box;
+    seen.hasIcon = winbench::ShowsStopIcon(box);
+    winbench::AnswerMessageBox(box, IDOK);
+    return seen;
+  });
+  AfxReportFileError(error, nullptr);
+  return reader.get();
+}
+
+TEST(FileErrorReport, ShowsTheCauseAndNameUnderTheAppTitleWithAStopIcon) {
+  const winbench::MessageBoxInfo box =
+      ShowAndRead(CFileException(FileErrorCause::fileNotFound, ERROR_FILE_NOT_FOUND, "C:\\pictures\\a.bmp"));
+  EXPECT_EQ(box.caption, L"framework_tests") << "the executable's base name";
+  EXPECT_EQ(box.text, L"C:\\pictures\\a.bmp が見つかりません。");
+  EXPECT_TRUE(box.hasIcon) << "stop icon";
+  EXPECT_EQ(box.buttonIds, std::vector<int>{IDOK});
+}
+
+TEST(FileErrorReport, TextsNameTheFileOrTheUnnamedWord) {
+  struct Case {
+    FileErrorCause cause;
+    const char* name;
+    const wchar_t* text;
+  };
+  // The texts are compared in the code page of the build, as the program shows them.
+  const Case cases[] = {
+      {FileErrorCause::sharingViolation, "Z:\\b.bmp", L"Z:\\b.bmp は他で使用中のため、アクセスできません (共有違反)。"},
+      {FileErrorCause::diskFull, "Z:\\out.bmp", L"Z:\\out.bmp の書き込み中にディスクがいっぱいになりました。"},
+      {FileErrorCause::endOfFile, "Z:\\short.bmp", L"Z:\\short.bmp の終わりを越えて読み込もうとしました。"},
+      {FileErrorCause::hardIO, "", L"名前のないファイル のアクセス中にハードウェアの入出力エラーが発生しました。"},
+      {FileErrorCause::generic, "", L"名前のないファイル のアクセス中に予期しないエラーが発生しました。"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = AfxFileErrorText(CFileException(c.cause, 1, c.name));
+    wchar_t wide[512] = {};
+    ::MultiByteToWideChar(932, 0, text.c_str(), -1, wide, 512);
+    EXPECT_EQ(std::wstring(wide), c.text);
+  }
+}
+
+}  // namespace
