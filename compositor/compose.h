@@ -7,6 +7,11 @@
 
 namespace tessaly {
 
+// The run streams its files in blocks of this many rows: one read per input and one write per
+// block, four buffers of kRowsPerBlock x kRowLength bytes (about 220 KiB) whatever the files hold.
+inline constexpr int kRowsPerBlock = 30;
+static_assert(kPictureHeight % kRowsPerBlock == 0);
+
 struct ComposeJob {
   std::string backgroundPath;
   std::string maskPath;
@@ -15,8 +20,12 @@ struct ComposeJob {
   PictureHeader header;  // written unchanged at the start of the output
 };
 
-// Runs one blend through the given file layer. Returns on success; on failure raises the
-// FileError after every file it opened has been closed, in reverse order of opening.
+// Runs one blend through the given file layer: opens the background, the mask and the insert,
+// creates the output, reads the three headers, writes job.header, then blends 630 rows and closes
+// the four files in that order. Each input's pixel data is read from the offset its header gives
+// (bytes 10-13; below 54 counts as 54), skipped by reading. Returns on success; on failure raises
+// the FileError after every file it opened has been closed, in reverse order of opening. An input
+// that ends before its pixel data does raises cause endOfFile, code kNoOsError, naming that input.
 void composePictures(const ComposeJob& job, FileLayer& files);
 
 }  // namespace tessaly

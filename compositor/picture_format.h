@@ -25,10 +25,18 @@ using PictureHeader = std::array<std::uint8_t, kHeaderLength>;
 
 enum class HeaderVerdict { Accepted, WrongDepth, WrongSize };
 
+// A chosen file must deliver at least this many bytes (up to the end of the depth field) to be
+// judged on its own bytes.
+inline constexpr std::size_t kMinimumJudgedLength = 30;
+
 // Judges a chosen picture by its depth, then its size; nothing else of the header is looked at.
-// A caller that read fewer than 54 bytes passes a block whose undelivered bytes are zero, so a
-// file too short to hold a depth is refused as WrongDepth.
 HeaderVerdict checkPictureHeader(const PictureHeader& header);
+
+// The same judgement for a block of which only the first `delivered` bytes were read from the
+// file (the rest zero). A file shorter than kMinimumJudgedLength bytes holds no complete depth and
+// is refused as WrongDepth. Zero bytes alone do not give that: a 29-byte file whose byte 28 is 24
+// would read as depth 24.
+HeaderVerdict checkPictureHeader(const PictureHeader& header, std::size_t delivered);
 
 // The header every output file begins with: exactly the values of a conforming file.
 PictureHeader buildOutputHeader();

@@ -1,0 +1,130 @@
+// The blend run against the literal reading (one call per pixel and per row fill) and against an
+// I/O floor (the same files opened, read and written in the same blocks, nothing blended).
+//   blend_benchmark [Google Benchmark options]
+// Works on copies of the test pictures and the shipped medium mask in a fresh folder.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "compositor/blend.h"
+#include "compositor/compose.h"
+#include "compositor/native_file_layer.h"
+#include "literal_compose.h"
+
+namespace {
+
+using namespace tessaly;
+namespace fs = std::filesystem;
+
+fs::path folder() {
+  static const fs::path dir = [] {
+    const fs::path d = fs::temp_directory_path() / ("tessaly-bench-" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    fs::copy_file(fs::path(TESSALY_TEST_PICTURES) / "rose.bmp", d / "bg.bmp");
+    fs::copy_file(fs::path(TESSALY_TEST_PICTURES) / "wizard.bmp", d / "insert.bmp");
+    fs::copy_file(fs::path(TESSALY_MASK_DIR) / "m150.dat", d / "mask.dat");
+    // The worst case for the row blend: a mask of noise, every pixel a different mix.
+    std::vector<char> noise(kFileSize);
+    std::mt19937 g(1);
+    for (char& c : noise) c = char(g());
+    const PictureHeader h = buildOutputHeader();
+    std::copy(h.begin(), h.end(), noise.begin());
+    std::FILE* f = std::fopen((d / "noise.dat").c_str(), "wb");
+    std::fwrite(noise.data(), 1, noise.size(), f);
+    std::fclose(f);
+    return d;
+  }();
+  return dir;
+}
+
+ComposeJob job(const char* mask = "mask.dat") {
+  const fs::path d = folder();
+  return {(d / "bg.bmp").string(), (d / mask).string(), (d / "insert.bmp").string(), (d / "out.bmp").string(),
+          buildOutputHeader()};
+}
+
+void BM_BlendRun(benchmark::State& state) {
+  const ComposeJob j = job();
+  NativeFileLayer files;
+  for (auto _ : state) composePictures(j, files);
+  state.SetBytesProcessed(state.iterations() * std::int64_t(kFileSize) * 4);
+}
+BENCHMARK(BM_BlendRun)->Unit(benchmark::kMillisecond);
+
+void BM_BlendRunNoiseMask(benchmark::State& state) {
+  const ComposeJob j = job("noise.dat");
+  NativeFileLayer files;
+  for (auto _ : state) composePictures(j, files);
+}
+BENCHMARK(BM_BlendRunNoiseMask)->Unit(benchmark::kMillisecond);
+
+// The run's file work without its arithmetic: the same opening, creating, block reads and writes
+// and closing, buffers of the same size, the output block written as it is.
+void BM_IoFloor(benchmark::State& state) {
+  const ComposeJob j = job();
+  NativeFileLayer files;
+  constexpr std::size_t block = std::size_t(kRowsPerBlock) * kRowLength;
+  for (auto _ : state) {
+    const auto background = files.openForReading(j.backgroundPath);
+    const auto mask = files.openForReading(j.maskPath);
+    const auto insert = files.openForReading(j.insertPath);
+    const auto output = files.createForWriting(j.outputPath);
+    std::vector<std::uint8_t> b(block), m(block), i(block), o(block);
+    PictureHeader scratch;
+    background->read(scratch.data(), scratch.size());
+    mask->read(scratch.data(), scratch.size());
+    insert->read(scratch.data(), scratch.size());
+    output->write(j.header.data(), j.header.size());
+    for (int row = 0; row < kPictureHeight; row += kRowsPerBlock) {
+      benchmark::DoNotOptimize(background->read(b.data(), block));
+      benchmark::DoNotOptimize(mask->read(m.data(), block));
+      benchmark::DoNotOptimize(insert->read(i.data(), block));
+      output->write(o.data(), block);
+    }
+    background->close();
+    mask->close();
+    insert->close();
+    output->close();
+  }
+}
+BENCHMARK(BM_IoFloor)->Unit(benchmark::kMillisecond);
+
+void BM_LiteralReading(benchmark::State& state) {
+  const ComposeJob j = job();
+  NativeFileLayer files;
+  for (auto _ : state) test::composeLiterally(j, files);
+}
+BENCHMARK(BM_LiteralReading)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The arithmetic alone, on one picture's rows held in memory.
+void BM_BlendRowsInMemory(benchmark::State& state) {
+  std::vector<std::uint8_t> b(kPixelDataSize), m(kPixelDataSize), i(kPixelDataSize), o(kPixelDataSize);
+  std::mt19937 g(2);
+  for (auto& x : b) x = std::uint8_t(g());
+  for (auto& x : i) x = std::uint8_t(g());
+  std::FILE* f = std::fopen(job().maskPath.c_str(), "rb");
+  std::fseek(f, kHeaderLength, SEEK_SET);
+  benchmark::DoNotOptimize(std::fread(m.data(), 1, m.size(), f));
+  std::fclose(f);
+  for (auto _ : state) {
+    for (std::size_t at = 0; at < kPixelDataSize; at += kRowLength)
+      blendRow(b.data() + at, m.data() + at, i.data() + at, o.data() + at);
+    benchmark::DoNotOptimize(o.data());
+  }
+}
+BENCHMARK(BM_BlendRowsInMemory)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  fs::remove_all(folder());
+  return 0;
+}

@@ -1,0 +1,25 @@
+// blend-files BG MASK INSERT OUT: one blend run with the native file layer.
+// Exit 0 on success; on a file error one line on standard error (cause, error code, file name)
+// and exit 1; exit 2 on a wrong command line.
+#include <cstdio>
+
+#include "compositor/compose.h"
+#include "compositor/file_error.h"
+#include "compositor/native_file_layer.h"
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: blend-files BG MASK INSERT OUT\n");
+    return 2;
+  }
+  const tessaly::ComposeJob job{argv[1], argv[2], argv[3], argv[4], tessaly::buildOutputHeader()};
+  tessaly::NativeFileLayer files;
+  try {
+    tessaly::composePictures(job, files);
+  } catch (const tessaly::FileError& e) {
+    std::fprintf(stderr, "blend-files: %s, code %ld, file '%s'\n", tessaly::causeName(e.cause()), e.osError(),
+                 e.fileName().c_str());
+    return 1;
+  }
+  return 0;
+}

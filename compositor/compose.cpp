@@ -1,0 +1,92 @@
+#include "compositor/compose.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "compositor/blend.h"
+#include "compositor/file_error.h"
+
+namespace tessaly {
+namespace {
+
+constexpr std::size_t kBlockLength = std::size_t(kRowsPerBlock) * kRowLength;
+
+// One input of the run: its file, the path it was opened with (for an end of file) and its block.
+class InputStream {
+public:
+  InputStream(File& file, const std::string& path) : m_file(file), m_path(path), m_block(kBlockLength) {}
+
+  // Reads exactly count bytes into buffer; an input that ends first ends the run.
+  void readExactly(void* buffer, std::size_t count) {
+    if (m_file.read(buffer, count) != count)
+      throw FileError(FileErrorCause::endOfFile, kNoOsError, m_path);
+  }
+
+  // Reads forward from the end of the 54-byte header to where the header says the pixels begin.
+  void skipTo(std::uint32_t declaredOffset) {
+    std::uint64_t remaining = declaredOffset > std::uint32_t(kHeaderLength) ? declaredOffset - kHeaderLength : 0;
+    while (remaining > 0) {
+      const std::size_t chunk = std::size_t(std::min<std::uint64_t>(remaining, kBlockLength));
+      readExactly(m_block.data(), chunk);
+      remaining -= chunk;
+    }
+  }
+
+  const std::uint8_t* readBlock() {
+    readExactly(m_block.data(), kBlockLength);
+    return m_block.data();
+  }
+
+private:
+  File& m_file;
+  const std::string& m_path;
+  std::vector<std::uint8_t> m_block;
+};
+
+}  // namespace
+
+void composePictures(const ComposeJob& job, FileLayer& files) {
+  // Declared in opening order: on a failure their destructors close what is open, in reverse.
+  const std::unique_ptr<File> backgroundFile = files.openForReading(job.backgroundPath);
+  const std::unique_ptr<File> maskFile = files.openForReading(job.maskPath);
+  const std::unique_ptr<File> insertFile = files.openForReading(job.insertPath);
+  // Created only once every input is open: an input that cannot be opened leaves the output alone.
+  const std::unique_ptr<File> outputFile = files.createForWriting(job.outputPath);
+
+  InputStream background(*backgroundFile, job.backgroundPath);
+  InputStream mask(*maskFile, job.maskPath);
+  InputStream insert(*insertFile, job.insertPath);
+  std::vector<std::uint8_t> outputBlock(kBlockLength);
+
+  // The three headers, into one scratch block; of each only the data offset is kept.
+  PictureHeader scratch;
+  background.readExactly(scratch.data(), scratch.size());
+  const std::uint32_t backgroundOffset = declaredPixelDataOffset(scratch);
+  mask.readExactly(scratch.data(), scratch.size());
+  const std::uint32_t maskOffset = declaredPixelDataOffset(scratch);
+  insert.readExactly(scratch.data(), scratch.size());
+  const std::uint32_t insertOffset = declaredPixelDataOffset(scratch);
+
+  outputFile->write(job.header.data(), job.header.size());
+
+  background.skipTo(backgroundOffset);
+  mask.skipTo(maskOffset);
+  insert.skipTo(insertOffset);
+
+  for (int row = 0; row < kPictureHeight; row += kRowsPerBlock) {
+    const std::uint8_t* b = background.readBlock();
+    const std::uint8_t* m = mask.readBlock();
+    const std::uint8_t* i = insert.readBlock();
+    for (std::size_t at = 0; at < kBlockLength; at += kRowLength)
+      blendRow(b + at, m + at, i + at, outputBlock.data() + at);
+    outputFile->write(outputBlock.data(), kBlockLength);
+  }
+
+  backgroundFile->close();
+  maskFile->close();
+  insertFile->close();
+  outputFile->close();
+}
+
+}  // namespace tessaly

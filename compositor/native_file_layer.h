@@ -1,0 +1,35 @@
+#pragma once
+// The file layer over POSIX files, for the native build: the tests and the benchmarks.
+//
+// POSIX has no share modes, so the layer keeps its own: a file open through a layer (the same
+// device and inode, whatever name reaches it) cannot be opened again through that layer until it
+// is closed, and creating the output over such a file fails with a sharing violation before
+// anything is truncated. Error codes are errno values.
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "compositor/file_error.h"
+#include "compositor/file_layer.h"
+
+namespace tessaly {
+
+// The cause of a file error for an errno value.
+FileErrorCause causeOfErrno(int error);
+
+class NativeFileLayer : public FileLayer {
+public:
+  NativeFileLayer();
+
+  std::unique_ptr<File> openForReading(const std::string& path) override;
+  std::unique_ptr<File> createForWriting(const std::string& path) override;
+
+  // Identities (device, inode) of the files open through this layer.
+  using OpenFiles = std::set<std::pair<unsigned long long, unsigned long long>>;
+
+private:
+  std::shared_ptr<OpenFiles> m_open;  // shared with the open files, which leave it on close
+};
+
+}  // namespace tessaly

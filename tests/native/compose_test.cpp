@@ -1,0 +1,252 @@
+// Whole blend runs on real files: ImageMagick's pictures, masks made here, the native file layer.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+
+#include "compositor/compose.h"
+#include "compositor/native_file_layer.h"
+#include "literal_compose.h"
+#include "test_support.h"
+
+namespace tessaly::test {
+namespace {
+
+class ComposeRun : public FolderTest {
+protected:
+  void SetUp() override {
+    FolderTest::SetUp();
+    put("bg.bmp", withNoisyRowFill(picture("rose.bmp"), 1));
+    put("insert.bmp", withNoisyRowFill(picture("wizard.bmp"), 2));
+    put("mask.dat", noisyMask(3));
+  }
+
+  // The run, expected to succeed; gives the output file.
+  Bytes compose(const ComposeJob& job) {
+    NativeFileLayer files;
+    composePictures(job, files);
+    return readFile(job.outputPath);
+  }
+
+  // The run, expected to fail; gives the error.
+  FileError composeFailing(const ComposeJob& job, NativeFileLayer& files) {
+    try {
+      composePictures(job, files);
+    } catch (const FileError& e) {
+      return e;
+    }
+    ADD_FAILURE() << "the run succeeded";
+    return FileError(FileErrorCause::generic, 0, "");
+  }
+
+  // A file of the test's folder as it is now; nothing for one elsewhere or none at all.
+  Bytes readFileIfAny(const std::string& p) const {
+    const bool inFolder = p.rfind(m_folder.string(), 0) == 0;
+    return inFolder && std::filesystem::is_regular_file(p) ? readFile(p) : Bytes();
+  }
+
+  // Every file of the job can be opened again through the layer: the run left none open.
+  void expectAllClosed(NativeFileLayer& files, const ComposeJob& job) {
+    for (const std::string* p : {&job.backgroundPath, &job.maskPath, &job.insertPath, &job.outputPath}) {
+      if (std::filesystem::is_regular_file(*p)) {
+        EXPECT_NO_THROW(files.openForReading(*p)->close()) << *p;
+      }
+    }
+  }
+};
+
+TEST_F(ComposeRun, EqualsTheLiteralReadingByteForByte) {
+  const Bytes out = compose(job("bg.bmp", "mask.dat", "insert.bmp", "out.bmp"));
+  NativeFileLayer files;
+  composeLiterally(job("bg.bmp", "mask.dat", "insert.bmp", "literal.bmp"), files);
+  const Bytes literal = readFile(path("literal.bmp"));
+  ASSERT_EQ(out.size(), 1192014u);
+  EXPECT_TRUE(out == literal);
+  // The mask's green and red bytes and its row fill do not count.
+  put("grey.dat", blueOnly(noisyMask(3)));
+  EXPECT_TRUE(compose(job("bg.bmp", "grey.dat", "insert.bmp", "out2.bmp")) == out);
+}
+
+TEST_F(ComposeRun, WritesTheJobsHeaderBlock) {
+  ComposeJob j = job("bg.bmp", "mask.dat", "insert.bmp", "out.bmp");
+  j.header[6] = 0x5A;  // whatever the block holds is written unchanged
+  const Bytes out = compose(j);
+  EXPECT_TRUE(std::equal(j.header.begin(), j.header.end(), out.begin()));
+}
+
+TEST_F(ComposeRun, Mask255GivesTheBackgroundAndMask0TheInsertWithTheBackgroundsFill) {
+  put("white.dat", flatMask(255));
+  put("black.dat", flatMask(0));
+  const Bytes bg = pixelData(readFile(path("bg.bmp")));
+  const Bytes ins = pixelData(readFile(path("insert.bmp")));
+
+  EXPECT_TRUE(pixelData(compose(job("bg.bmp", "white.dat", "insert.bmp", "white.bmp"))) == bg);
+
+  Bytes expected = ins;
+  for (int row = 0; row < kPictureHeight; ++row)
+    for (int k = kRowLength - kRowFill; k < kRowLength; ++k)
+      expected[std::size_t(row) * kRowLength + k] = bg[std::size_t(row) * kRowLength + k];
+  EXPECT_TRUE(pixelData(compose(job("bg.bmp", "black.dat", "insert.bmp", "black.bmp"))) == expected);
+}
+
+// Each input's pixel data is read from the offset its header declares, below 54 from 54: the result
+// is the same as for the plain files.
+Bytes withDataAt(Bytes picture, std::uint32_t offset, std::size_t gap) {
+  for (int k = 0; k < 4; ++k) picture[10 + k] = std::uint8_t(offset >> (8 * k));
+  picture.insert(picture.begin() + kHeaderLength, gap, 0xEE);
+  return picture;
+}
+
+TEST_F(ComposeRun, ReadsEachInputFromItsDeclaredOffset) {
+  const Bytes expected = compose(job("bg.bmp", "mask.dat", "insert.bmp", "plain.bmp"));
+  const Bytes rose = readFile(path("bg.bmp"));
+  // ImageMagick's own V5-header picture of the same rose, with the same row fill made in.
+  Bytes v5 = picture("rose-v5.bmp");
+  ASSERT_EQ(v5[10], 138);
+  {
+    Bytes fill = withNoisyRowFill(picture("rose.bmp"), 1);
+    v5.resize(138);
+    v5.insert(v5.end(), fill.begin() + kHeaderLength, fill.end());
+  }
+  struct Variant {
+    const char* name;
+    const char* background;
+    const char* mask;
+    const char* insert;
+  };
+  put("bg-v5.bmp", v5);
+  put("mask-far.dat", withDataAt(readFile(path("mask.dat")), 54 + 100000, 100000));  // longer than a block
+  put("insert-0.bmp", withDataAt(readFile(path("insert.bmp")), 0, 0));
+  put("insert-53.bmp", withDataAt(readFile(path("insert.bmp")), 53, 0));
+  put("bg-55.bmp", withDataAt(rose, 55, 1));
+  for (const Variant& v : {Variant{"V5 background", "bg-v5.bmp", "mask.dat", "insert.bmp"},
+                           Variant{"mask far on", "bg.bmp", "mask-far.dat", "insert.bmp"},
+                           Variant{"offset 0", "bg.bmp", "mask.dat", "insert-0.bmp"},
+                           Variant{"offset 53", "bg.bmp", "mask.dat", "insert-53.bmp"},
+                           Variant{"all three moved", "bg-55.bmp", "mask-far.dat", "insert-0.bmp"}}) {
+    EXPECT_TRUE(compose(job(v.background, v.mask, v.insert, "moved.bmp")) == expected) << v.name;
+  }
+}
+
+// An input that ends before its pixel data ends the run with an end of file naming that input;
+// everything is closed and the output holds what was written up to then.
+TEST_F(ComposeRun, ShortInputEndsTheRunNamingIt) {
+  const Bytes full = compose(job("bg.bmp", "mask.dat", "insert.bmp", "full.bmp"));
+  struct ShortCase {
+    const char* name;
+    const char* role;  // which input is cut
+    std::size_t keep;  // bytes left of it
+    bool v5;           // the cut file is the V5 picture (data at 138)
+  };
+  for (const ShortCase& c : {ShortCase{"header", "bg.bmp", 40, false},
+                             ShortCase{"middle", "mask.dat", 600000, false},
+                             ShortCase{"last byte", "insert.bmp", 1192013, false},
+                             ShortCase{"before its offset", "bg.bmp", 100, true}}) {
+    SCOPED_TRACE(c.name);
+    Bytes whole = c.v5 ? picture("rose-v5.bmp") : readFile(path(c.role));
+    whole.resize(c.keep);
+    const std::string cut = put(std::string("cut-") + c.role, whole);
+    ComposeJob j = job("bg.bmp", "mask.dat", "insert.bmp", "out.bmp");
+    (c.role == std::string("bg.bmp") ? j.backgroundPath : c.role == std::string("mask.dat") ? j.maskPath : j.insertPath) = cut;
+
+    NativeFileLayer files;
+    const FileError e = composeFailing(j, files);
+    EXPECT_EQ(e.cause(), FileErrorCause::endOfFile);
+    EXPECT_EQ(e.osError(), kNoOsError);
+    EXPECT_EQ(e.fileName(), cut);
+    expectAllClosed(files, j);
+    const Bytes out = readFile(j.outputPath);
+    EXPECT_LT(out.size(), full.size());
+    EXPECT_TRUE(std::equal(out.begin(), out.end(), full.begin())) << "the output is not a prefix of the result";
+  }
+}
+
+// Failures of real files. The output, where there is one beforehand, holds "old".
+struct RealFailure {
+  const char* name;
+  std::function<ComposeJob(ComposeRun&)> job;
+  FileErrorCause cause;
+  long osError;
+  std::function<std::string(const ComposeJob&)> fileName;
+  bool outputUntouched;  // the output was neither created nor truncated
+};
+
+class RealFailures : public ComposeRun, public ::testing::WithParamInterface<RealFailure> {};
+
+TEST_P(RealFailures, EndTheRunWithTheFileError) {
+  const RealFailure& c = GetParam();
+  put("old.bmp", Bytes{'o', 'l', 'd'});
+  const ComposeJob j = c.job(*this);
+  const Bytes inputs[3] = {readFileIfAny(j.backgroundPath), readFileIfAny(j.maskPath), readFileIfAny(j.insertPath)};
+  const bool outputExisted = std::filesystem::exists(j.outputPath);
+  const Bytes outputBefore = readFileIfAny(j.outputPath);
+
+  NativeFileLayer files;
+  const FileError e = composeFailing(j, files);
+  EXPECT_EQ(e.cause(), c.cause) << causeName(e.cause());
+  EXPECT_EQ(e.osError(), c.osError);
+  EXPECT_EQ(e.fileName(), c.fileName(j));
+  expectAllClosed(files, j);
+  // Inputs are never changed, even when the output was to go over one of them.
+  EXPECT_TRUE(readFileIfAny(j.backgroundPath) == inputs[0]);
+  EXPECT_TRUE(readFileIfAny(j.maskPath) == inputs[1]);
+  EXPECT_TRUE(readFileIfAny(j.insertPath) == inputs[2]);
+  if (c.outputUntouched) {
+    EXPECT_EQ(std::filesystem::exists(j.outputPath), outputExisted);
+    EXPECT_TRUE(readFileIfAny(j.outputPath) == outputBefore);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RealFailures,
+    ::testing::Values(
+        RealFailure{"MissingMask", [](ComposeRun& t) { return t.job("bg.bmp", "none.dat", "insert.bmp", "old.bmp"); },
+                    FileErrorCause::fileNotFound, ENOENT, [](const ComposeJob& j) { return j.maskPath; }, true},
+        RealFailure{"MissingMaskNoOutputYet",
+                    [](ComposeRun& t) { return t.job("bg.bmp", "none.dat", "insert.bmp", "new.bmp"); },
+                    FileErrorCause::fileNotFound, ENOENT, [](const ComposeJob& j) { return j.maskPath; }, true},
+        RealFailure{"InputInMissingFolder",
+                    [](ComposeRun& t) { return t.job("no-folder/bg.bmp", "mask.dat", "insert.bmp", "old.bmp"); },
+                    FileErrorCause::badPath, ENOENT, [](const ComposeJob& j) { return j.backgroundPath; }, true},
+        RealFailure{"InputIsAFolder", [](ComposeRun& t) { return t.job("bg.bmp", "mask.dat", ".", "old.bmp"); },
+                    FileErrorCause::accessDenied, EISDIR, [](const ComposeJob& j) { return j.insertPath; }, true},
+        RealFailure{"SameFileAsBackgroundAndInsert",
+                    [](ComposeRun& t) { return t.job("bg.bmp", "mask.dat", "bg.bmp", "new.bmp"); },
+                    FileErrorCause::sharingViolation, kNoOsError, [](const ComposeJob& j) { return j.insertPath; }, true},
+        RealFailure{"InsertIsAHardLinkOfTheBackground",
+                    [](ComposeRun& t) {
+                      std::filesystem::create_hard_link(t.path("bg.bmp"), t.path("link.bmp"));
+                      return t.job("bg.bmp", "mask.dat", "link.bmp", "old.bmp");
+                    },
+                    FileErrorCause::sharingViolation, kNoOsError, [](const ComposeJob& j) { return j.insertPath; }, true},
+        RealFailure{"OutputIsTheBackground", [](ComposeRun& t) { return t.job("bg.bmp", "mask.dat", "insert.bmp", "bg.bmp"); },
+                    FileErrorCause::sharingViolation, kNoOsError, [](const ComposeJob& j) { return j.outputPath; }, true},
+        RealFailure{"OutputIsTheMask", [](ComposeRun& t) { return t.job("bg.bmp", "mask.dat", "insert.bmp", "mask.dat"); },
+                    FileErrorCause::sharingViolation, kNoOsError, [](const ComposeJob& j) { return j.outputPath; }, true},
+        RealFailure{"OutputIsTheInsertByAnotherName",
+                    [](ComposeRun& t) { return t.job("bg.bmp", "mask.dat", "insert.bmp", "./insert.bmp"); },
+                    FileErrorCause::sharingViolation, kNoOsError, [](const ComposeJob& j) { return j.outputPath; }, true},
+        RealFailure{"OutputInMissingFolder",
+                    [](ComposeRun& t) { return t.job("bg.bmp", "mask.dat", "insert.bmp", "no-folder/out.bmp"); },
+                    FileErrorCause::badPath, ENOENT, [](const ComposeJob& j) { return j.outputPath; }, true},
+        RealFailure{"OutputIsAFolder", [](ComposeRun& t) { return t.job("bg.bmp", "mask.dat", "insert.bmp", "."); },
+                    FileErrorCause::accessDenied, EISDIR, [](const ComposeJob& j) { return j.outputPath; }, true},
+        RealFailure{"OutputDeviceFull",
+                    [](ComposeRun& t) {
+                      ComposeJob j = t.job("bg.bmp", "mask.dat", "insert.bmp", "");
+                      j.outputPath = "/dev/full";  // every write fails with ENOSPC
+                      return j;
+                    },
+                    FileErrorCause::diskFull, ENOSPC, [](const ComposeJob& j) { return j.outputPath; }, false},
+        RealFailure{"BackgroundUnreadable",
+                    [](ComposeRun& t) {
+                      ComposeJob j = t.job("", "mask.dat", "insert.bmp", "out.bmp");
+                      j.backgroundPath = "/proc/self/mem";  // reading unmapped address 0 fails with EIO
+                      return j;
+                    },
+                    FileErrorCause::hardIO, EIO, [](const ComposeJob&) { return std::string(); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tessaly::test

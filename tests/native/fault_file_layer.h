@@ -1,0 +1,55 @@
+#pragma once
+// A file layer over real files that makes one chosen call fail, and keeps a journal of every call:
+// what cannot be made to fail for real on demand (a read error at the 40th block).
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "compositor/file_error.h"
+#include "compositor/file_layer.h"
+
+namespace tessaly::test {
+
+enum class Operation { open, create, read, write, close };
+
+const char* operationName(Operation operation);
+
+// The call-th call (from 1, counted over all files) of the operation fails with this cause and
+// code; the error names the file as the real layer would (open, create, write) or not (read, close).
+struct Fault {
+  Operation operation;
+  int call;
+  FileErrorCause cause;
+  long osError;
+};
+
+class FaultFileLayer : public FileLayer {
+public:
+  explicit FaultFileLayer(FileLayer& real, std::optional<Fault> fault = std::nullopt)
+      : m_real(real), m_fault(fault) {}
+
+  std::unique_ptr<File> openForReading(const std::string& path) override;
+  std::unique_ptr<File> createForWriting(const std::string& path) override;
+
+  // One entry per call, "<operation> <file name>", with " failed" after the injected failure.
+  // A close that a destroyed file does by itself is journalled as a close.
+  const std::vector<std::string>& journal() const { return m_journal; }
+  // Bytes that the real files took in successful writes.
+  std::size_t bytesWritten() const { return m_bytesWritten; }
+
+  // Called by the files of this layer.
+  bool failsNow(Operation operation);
+  void note(Operation operation, const std::string& path, bool failed);
+  [[noreturn]] void fail(const std::string& name) const;
+  void countWritten(std::size_t count) { m_bytesWritten += count; }
+
+private:
+  FileLayer& m_real;
+  std::optional<Fault> m_fault;
+  int m_calls[5] = {};
+  std::vector<std::string> m_journal;
+  std::size_t m_bytesWritten = 0;
+};
+
+}  // namespace tessaly::test

@@ -1,0 +1,111 @@
+// Failures of each file operation, injected at its first and at a later call.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "compositor/compose.h"
+#include "compositor/native_file_layer.h"
+#include "fault_file_layer.h"
+#include "test_support.h"
+
+namespace tessaly::test {
+namespace {
+
+class FaultRun : public FolderTest {
+protected:
+  void SetUp() override {
+    FolderTest::SetUp();
+    put("bg.bmp", picture("rose.bmp"));
+    put("insert.bmp", picture("wizard.bmp"));
+    put("mask.dat", noisyMask(7));
+    put("out.bmp", Bytes{'o', 'l', 'd'});
+  }
+};
+
+TEST_F(FaultRun, OpensReadsWritesAndClosesInOrder) {
+  NativeFileLayer real;
+  FaultFileLayer files(real);
+  composePictures(job("bg.bmp", "mask.dat", "insert.bmp", "out.bmp"), files);
+
+  std::vector<std::string> expected = {"open bg.bmp",   "open mask.dat", "open insert.bmp", "create out.bmp",
+                                       "read bg.bmp",   "read mask.dat", "read insert.bmp", "write out.bmp"};
+  for (int block = 0; block < kPictureHeight / kRowsPerBlock; ++block)
+    expected.insert(expected.end(), {"read bg.bmp", "read mask.dat", "read insert.bmp", "write out.bmp"});
+  expected.insert(expected.end(), {"close bg.bmp", "close mask.dat", "close insert.bmp", "close out.bmp"});
+  EXPECT_EQ(files.journal(), expected);
+  EXPECT_EQ(files.bytesWritten(), std::size_t(kFileSize));
+}
+
+struct FaultCase {
+  const char* name;
+  Fault fault;
+  const char* failingFile;  // the file whose call fails
+  bool namesFile;           // open, create and write name the file; read and close do not
+};
+
+class InjectedFaults : public FaultRun, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(InjectedFaults, EndTheRunClosingWhatIsOpenInReverse) {
+  const FaultCase& c = GetParam();
+  NativeFileLayer real;
+  FaultFileLayer files(real, c.fault);
+  const ComposeJob j = job("bg.bmp", "mask.dat", "insert.bmp", "out.bmp");
+  try {
+    composePictures(j, files);
+    FAIL() << "the run succeeded";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.cause(), c.fault.cause);
+    EXPECT_EQ(e.osError(), c.fault.osError);
+    EXPECT_EQ(e.fileName(), c.namesFile ? path(c.failingFile) : std::string());
+  }
+
+  const std::vector<std::string>& journal = files.journal();
+  const std::string failed = std::string(operationName(c.fault.operation)) + " " + c.failingFile + " failed";
+  const auto at = std::find(journal.begin(), journal.end(), failed);
+  ASSERT_NE(at, journal.end()) << "no " << failed;
+
+  // Open when the call failed: opened or created, and not closed; the file of a failed open,
+  // create or close is not.
+  std::vector<std::string> open;
+  for (auto it = journal.begin(); it != at; ++it) {
+    const std::string file = it->substr(it->find(' ') + 1);
+    if (it->rfind("open ", 0) == 0 || it->rfind("create ", 0) == 0) open.push_back(file);
+    if (it->rfind("close ", 0) == 0) open.erase(std::find(open.begin(), open.end(), file));
+  }
+  if (c.fault.operation == Operation::close) open.erase(std::find(open.begin(), open.end(), c.failingFile));
+
+  // After it: nothing but the closes of those files, in reverse order of opening; nothing retried.
+  std::vector<std::string> expectedTail;
+  for (auto it = open.rbegin(); it != open.rend(); ++it) expectedTail.push_back("close " + *it);
+  EXPECT_EQ(std::vector<std::string>(at + 1, journal.end()), expectedTail);
+
+  // The output: untouched when the failure came before it was created, otherwise as far as written.
+  const bool created = std::find(journal.begin(), at, "create out.bmp") != at;
+  if (created)
+    EXPECT_EQ(std::filesystem::file_size(path("out.bmp")), files.bytesWritten());
+  else
+    EXPECT_TRUE(readFile(path("out.bmp")) == (Bytes{'o', 'l', 'd'}));
+
+  // Nothing is left open in the real layer.
+  for (const char* name : {"bg.bmp", "mask.dat", "insert.bmp", "out.bmp"})
+    EXPECT_NO_THROW(real.openForReading(path(name))->close()) << name;
+}
+
+constexpr long kEio = 5, kEnospc = 28, kEmfile = 24, kEacces = 13;
+
+INSTANTIATE_TEST_SUITE_P(
+    EachOperation, InjectedFaults,
+    ::testing::Values(
+        FaultCase{"OpenFirst", {Operation::open, 1, FileErrorCause::accessDenied, kEacces}, "bg.bmp", true},
+        FaultCase{"OpenThird", {Operation::open, 3, FileErrorCause::tooManyOpenFiles, kEmfile}, "insert.bmp", true},
+        FaultCase{"Create", {Operation::create, 1, FileErrorCause::accessDenied, kEacces}, "out.bmp", true},
+        FaultCase{"ReadFirst", {Operation::read, 1, FileErrorCause::hardIO, kEio}, "bg.bmp", false},
+        FaultCase{"ReadLater", {Operation::read, 45, FileErrorCause::hardIO, kEio}, "insert.bmp", false},
+        FaultCase{"WriteFirst", {Operation::write, 1, FileErrorCause::diskFull, kEnospc}, "out.bmp", true},
+        FaultCase{"WriteLater", {Operation::write, 12, FileErrorCause::diskFull, kNoOsError}, "out.bmp", true},
+        FaultCase{"CloseFirst", {Operation::close, 1, FileErrorCause::hardIO, kEio}, "bg.bmp", false},
+        FaultCase{"CloseLast", {Operation::close, 4, FileErrorCause::diskFull, kEnospc}, "out.bmp", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tessaly::test

@@ -1,0 +1,68 @@
+// mkmask OUTDIR: writes the three mask files m170.dat, m150.dat and m130.dat into OUTDIR.
+//
+// Each is a 630 x 630 grey picture in the program's fixed layout (blue = green = red): 0, where the
+// insert shows, inside a disc around the centre; 255, where the background shows, outside it; a
+// smooth ramp across the disc's edge. The number in the name is the disc's diameter in per cent of
+// half the picture's side: 170 (large, 535.5 pixels), 150 (medium) and 130 (small).
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "compositor/picture_format.h"
+
+namespace {
+
+constexpr double kEdgeWidth = 40.0;  // pixels from fully insert to fully background
+
+struct MaskSize {
+  const char* name;
+  int percent;
+};
+constexpr MaskSize kSizes[] = {{"m170.dat", 170}, {"m150.dat", 150}, {"m130.dat", 130}};
+
+// The mask value at a distance from the centre, for a disc of the given radius.
+unsigned char valueAt(double distance, double radius) {
+  const double t = (distance - (radius - kEdgeWidth / 2)) / kEdgeWidth;
+  if (t <= 0) return 0;
+  if (t >= 1) return 255;
+  const double smooth = t * t * (3 - 2 * t);
+  return static_cast<unsigned char>(std::lround(255 * smooth));
+}
+
+bool writeMask(const std::string& path, int percent) {
+  using namespace tessaly;
+  const double radius = kPictureWidth / 2.0 * percent / 100.0 / 2.0;
+  const double centre = (kPictureWidth - 1) / 2.0;
+
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return false;
+  const PictureHeader header = buildOutputHeader();
+  bool ok = std::fwrite(header.data(), 1, header.size(), out) == header.size();
+  std::vector<unsigned char> row(kRowLength, 0);  // the row fill stays 0
+  for (int y = 0; ok && y < kPictureHeight; ++y) {
+    for (int x = 0; x < kPictureWidth; ++x) {
+      const unsigned char v = valueAt(std::hypot(x - centre, y - centre), radius);
+      for (int k = 0; k < kBytesPerPixel; ++k) row[x * kBytesPerPixel + k] = v;
+    }
+    ok = std::fwrite(row.data(), 1, row.size(), out) == row.size();
+  }
+  return std::fclose(out) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: mkmask OUTDIR\n");
+    return 2;
+  }
+  for (const MaskSize& size : kSizes) {
+    const std::string path = std::string(argv[1]) + "/" + size.name;
+    if (!writeMask(path, size.percent)) {
+      std::perror(path.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
