@@ -54,6 +54,10 @@ struct NamedValue {
   int m, b, i, out;
 };
 
+void PrintTo(const NamedValue& v, std::ostream* os) {
+  *os << "m " << v.m << ", b " << v.b << ", i " << v.i << " gives " << v.out;
+}
+
 class BlendValue : public ::testing::TestWithParam<NamedValue> {};
 
 TEST_P(BlendValue, GivesIt) {

@@ -172,6 +172,8 @@ struct RealFailure {
   bool outputUntouched;  // the output was neither created nor truncated
 };
 
+void PrintTo(const RealFailure& c, std::ostream* os) { *os << c.name; }
+
 class RealFailures : public ComposeRun, public ::testing::WithParamInterface<RealFailure> {};
 
 TEST_P(RealFailures, EndTheRunWithTheFileError) {

@@ -43,6 +43,8 @@ struct FaultCase {
   bool namesFile;           // open, create and write name the file; read and close do not
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
 class InjectedFaults : public FaultRun, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(InjectedFaults, EndTheRunClosingWhatIsOpenInReverse) {

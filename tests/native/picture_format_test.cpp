@@ -27,6 +27,8 @@ struct HeaderCase {
   HeaderVerdict verdict;
 };
 
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
+
 class HeaderCheck : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(HeaderCheck, GivesVerdict) {
@@ -66,6 +68,8 @@ struct PictureCase {
   const char* file;
   HeaderVerdict verdict;
 };
+
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.file; }
 
 class RealPictureCheck : public ::testing::TestWithParam<PictureCase> {};
 

@@ -1,0 +1,122 @@
+// libFuzzer target: the header check on any bytes, and a blend run on three inputs built from the
+// fuzzer's bytes (any header, any declared data offset, any length), held in memory.
+//
+// What must hold: the check's verdict follows depth, then size; a run either succeeds with a full
+// output that matches the per-byte formula on each input's pixels from its declared offset, or
+// fails with an end of file naming an input too short for its pixels; nothing stays open.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <cstring>
+
+#include "compositor/blend.h"
+#include "compositor/compose.h"
+#include "memory_file_layer.h"
+
+using namespace tessaly;
+using tessaly::test::MemoryFileLayer;
+
+namespace {
+
+void check(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "fuzz_compose: %s\n", what);
+    std::abort();
+  }
+}
+
+std::uint32_t le32(const unsigned char* p) {
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+void fuzzHeaderCheck(const std::uint8_t* data, std::size_t size) {
+  PictureHeader h{};
+  const std::size_t delivered = std::min(size, h.size());
+  std::memcpy(h.data(), data, delivered);
+  const HeaderVerdict verdict = checkPictureHeader(h, delivered);
+  const bool depthOk = delivered >= 30 && h[28] == 24 && h[29] == 0;
+  const bool sizeOk = le32(&h[18]) == 630 && le32(&h[22]) == 630;
+  check(verdict == (!depthOk  ? HeaderVerdict::WrongDepth
+                    : !sizeOk ? HeaderVerdict::WrongSize
+                              : HeaderVerdict::Accepted),
+        "header verdict");
+}
+
+struct Input {
+  std::string name;
+  std::vector<unsigned char> bytes;
+  std::size_t dataStart = 0;  // where its pixels begin
+};
+
+Input makeInput(FuzzedDataProvider& fuzz, const char* name) {
+  Input in{name, {}, 0};
+  std::vector<unsigned char> header = fuzz.ConsumeBytes<unsigned char>(kHeaderLength);
+  header.resize(kHeaderLength, 0);
+  // Mostly a plausible offset, sometimes anything.
+  std::uint32_t offset = fuzz.ConsumeBool() ? fuzz.ConsumeIntegralInRange<std::uint32_t>(0, 300) : le32(&header[10]);
+  for (int k = 0; k < 4; ++k) header[10 + k] = std::uint8_t(offset >> (8 * k));
+  in.dataStart = std::max<std::size_t>(offset, kHeaderLength);
+  const std::size_t needed = in.dataStart + kPixelDataSize;
+  // Mostly long enough, sometimes cut anywhere; never longer than a picture with its data at 300
+  // (an input declaring its data gigabytes on is simply short).
+  const std::size_t longest = 300 + kPixelDataSize + 8;
+  const std::size_t length = std::min(longest, fuzz.ConsumeBool() ? fuzz.ConsumeIntegralInRange<std::size_t>(0, needed)
+                                                                  : needed + fuzz.ConsumeIntegralInRange<std::size_t>(0, 8));
+  // The rest of the file: noise from a seed, or one byte value throughout.
+  const std::uint32_t seed = fuzz.ConsumeIntegral<std::uint32_t>();
+  const bool flat = fuzz.ConsumeBool();
+  in.bytes = header;
+  in.bytes.resize(length);
+  std::uint32_t x = seed | 1;
+  for (std::size_t k = kHeaderLength; k < length; ++k) {
+    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+    in.bytes[k] = flat ? std::uint8_t(seed) : std::uint8_t(x);
+  }
+  return in;
+}
+
+void fuzzRun(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider fuzz(data, size);
+  Input inputs[3] = {makeInput(fuzz, "bg"), makeInput(fuzz, "mask"), makeInput(fuzz, "insert")};
+  MemoryFileLayer files;
+  for (const Input& in : inputs) files.files[in.name] = in.bytes;
+  const ComposeJob job{"bg", "mask", "insert", "out", buildOutputHeader()};
+
+  bool anyShort = false;
+  for (const Input& in : inputs) anyShort |= in.bytes.size() < in.dataStart + kPixelDataSize;
+  try {
+    composePictures(job, files);
+    check(!anyShort, "a short input was not reported");
+    const std::vector<unsigned char>& out = files.files["out"];
+    check(out.size() == kFileSize, "output length");
+    check(std::memcmp(out.data(), job.header.data(), kHeaderLength) == 0, "output header");
+    const unsigned char* b = inputs[0].bytes.data() + inputs[0].dataStart;
+    const unsigned char* m = inputs[1].bytes.data() + inputs[1].dataStart;
+    const unsigned char* i = inputs[2].bytes.data() + inputs[2].dataStart;
+    for (std::size_t at = 0; at < kPixelDataSize; ++at) {
+      const std::size_t inRow = at % kRowLength;
+      const unsigned char expected = inRow >= std::size_t(kRowLength - kRowFill)
+                                         ? b[at]
+                                         : blendByte(b[at], i[at], m[at - inRow % 3]);
+      check(out[kHeaderLength + at] == expected, "output byte");
+    }
+  } catch (const FileError& e) {
+    check(anyShort, "a run on long enough inputs failed");
+    check(e.cause() == FileErrorCause::endOfFile && e.osError() == kNoOsError, "error cause");
+    bool named = false;
+    for (const Input& in : inputs) named |= e.fileName() == in.name && in.bytes.size() < in.dataStart + kPixelDataSize;
+    check(named, "error names a short input");
+  }
+  check(files.openCount() == 0, "a file left open");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzzHeaderCheck(data, size);
+  fuzzRun(data, size);
+  return 0;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// Files held in memory, by name, for the fuzz target: a name open once cannot be opened again
+// until it is closed; creating empties the file.
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "compositor/file_error.h"
+#include "compositor/file_layer.h"
+
+namespace tessaly::test {
+
+class MemoryFileLayer : public FileLayer {
+public:
+  std::map<std::string, std::vector<unsigned char>> files;
+
+  std::unique_ptr<File> openForReading(const std::string& path) override {
+    auto it = files.find(path);
+    if (it == files.end()) throw FileError(FileErrorCause::fileNotFound, 2, path);
+    return open(path, it->second);
+  }
+
+  std::unique_ptr<File> createForWriting(const std::string& path) override {
+    if (m_open.count(path)) throw FileError(FileErrorCause::sharingViolation, kNoOsError, path);
+    std::vector<unsigned char>& bytes = files[path];
+    bytes.clear();
+    return open(path, bytes);
+  }
+
+  std::size_t openCount() const { return m_open.size(); }
+
+private:
+  class MemoryFile : public File {
+  public:
+    MemoryFile(MemoryFileLayer& layer, std::string path, std::vector<unsigned char>& bytes)
+        : m_layer(layer), m_path(std::move(path)), m_bytes(bytes) {}
+    ~MemoryFile() override { close(); }
+
+    std::size_t read(void* buffer, std::size_t count) override {
+      const std::size_t n = std::min(count, m_bytes.size() - m_at);
+      if (n > 0) std::memcpy(buffer, m_bytes.data() + m_at, n);
+      m_at += n;
+      return n;
+    }
+    void write(const void* data, std::size_t count) override {
+      const auto* p = static_cast<const unsigned char*>(data);
+      m_bytes.insert(m_bytes.end(), p, p + count);
+    }
+    void close() override {
+      if (m_open) m_layer.m_open.erase(m_path);
+      m_open = false;
+    }
+
+  private:
+    MemoryFileLayer& m_layer;
+    std::string m_path;
+    std::vector<unsigned char>& m_bytes;
+    std::size_t m_at = 0;
+    bool m_open = true;
+  };
+
+  std::unique_ptr<File> open(const std::string& path, std::vector<unsigned char>& bytes) {
+    if (!m_open.insert(path).second) throw FileError(FileErrorCause::sharingViolation, kNoOsError, path);
+    return std::make_unique<MemoryFile>(*this, path, bytes);
+  }
+
+  std::set<std::string> m_open;
+};
+
+}  // namespace tessaly::test
