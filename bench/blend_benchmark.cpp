@@ -100,13 +100,14 @@ void BM_LiteralReading(benchmark::State& state) {
 }
 BENCHMARK(BM_LiteralReading)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The arithmetic alone, on one picture's rows held in memory.
+// The arithmetic alone, on one picture's rows held in memory: random pixels through the shipped
+// medium mask (0) or through the noise mask (1).
 void BM_BlendRowsInMemory(benchmark::State& state) {
   std::vector<std::uint8_t> b(kPixelDataSize), m(kPixelDataSize), i(kPixelDataSize), o(kPixelDataSize);
   std::mt19937 g(2);
   for (auto& x : b) x = std::uint8_t(g());
   for (auto& x : i) x = std::uint8_t(g());
-  std::FILE* f = std::fopen(job().maskPath.c_str(), "rb");
+  std::FILE* f = std::fopen(job(state.range(0) ? "noise.dat" : "mask.dat").maskPath.c_str(), "rb");
   std::fseek(f, kHeaderLength, SEEK_SET);
   benchmark::DoNotOptimize(std::fread(m.data(), 1, m.size(), f));
   std::fclose(f);
@@ -116,7 +117,7 @@ void BM_BlendRowsInMemory(benchmark::State& state) {
     benchmark::DoNotOptimize(o.data());
   }
 }
-BENCHMARK(BM_BlendRowsInMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlendRowsInMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -11,6 +11,8 @@
 // The native tests compare blendRow with blendByte over all 16,777,216 combinations of m, b and i.
 #include "compositor/blend.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace tessaly {
@@ -18,10 +20,13 @@ namespace {
 
 constexpr int kRowPixelBytes = kPictureWidth * kBytesPerPixel;  // 1,890: the row without its fill
 constexpr int kGroup = 16 * kBytesPerPixel;                      // 16 pixels, 48 bytes
-constexpr int kGroups = (kRowPixelBytes + kGroup - 1) / kGroup;
-constexpr int kLead = 16;  // room before the mask copy: the spreading below looks 2 bytes back
+// The row in groups: 39 from the start, and a last one that ends with the row (starting at pixel
+// 614, overlapping the one before; computing a byte twice gives the same byte).
+constexpr int kFullGroups = kRowPixelBytes / kGroup;
+constexpr int kLastGroup = kRowPixelBytes - kGroup;
+static_assert(kLastGroup % kBytesPerPixel == 0);
 
-// Byte patterns of a group of 16 pixels: which bytes are blue, green, red.
+// Byte patterns of a group: which bytes are blue, green, red.
 struct ChannelPatterns {
   std::uint8_t blue[kGroup], green[kGroup], red[kGroup];
 };
@@ -35,44 +40,83 @@ constexpr ChannelPatterns kChannels = [] {
   return p;
 }();
 
+// The mask value of each byte of a group: each pixel's blue byte spread over its green and red
+// bytes. Reads m[-2] and m[-1], whose values do not count.
+inline void spreadMask(const std::uint8_t* m, std::uint8_t* weight) {
+  for (int k = 0; k < kGroup; ++k)
+    weight[k] = std::uint8_t((m[k] & kChannels.blue[k]) | (m[k - 1] & kChannels.green[k]) |
+                             (m[k - 2] & kChannels.red[k]));
+}
+
+inline bool all(const std::uint8_t* bytes, std::uint8_t value) {
+  std::uint64_t word[kGroup / 8];
+  std::memcpy(word, bytes, kGroup);
+  const std::uint64_t pattern = value * 0x0101010101010101u;
+  std::uint64_t differs = 0;
+  for (std::uint64_t w : word) differs |= w ^ pattern;
+  return differs == 0;
+}
+
+inline void blendGroup(const std::uint8_t* background, const std::uint8_t* insert, std::uint8_t* output,
+                       const std::uint8_t* weight) {
+  if (all(weight, 0)) {  // the insert shows
+    std::memcpy(output, insert, kGroup);
+    return;
+  }
+  if (all(weight, 255)) {  // the background shows
+    std::memcpy(output, background, kGroup);
+    return;
+  }
+  // Integer division wherever it is exact; mark the bytes where it may not be.
+  std::uint8_t doubtful[kGroup];
+  for (int k = 0; k < kGroup; ++k) {
+    const std::uint16_t w = weight[k];
+    const std::uint16_t n = std::uint16_t(std::uint16_t(background[k] * w) +
+                                          std::uint16_t(insert[k] * std::uint16_t(255 - w)));
+    const std::uint16_t q = n / 255;
+    output[k] = std::uint8_t(q);
+    const std::uint8_t d = std::uint8_t((std::uint16_t(n + q) == std::uint16_t(q << 8)) &
+                                        (std::uint8_t(weight[k] - 1) < 254));
+    doubtful[k] = d;
+  }
+  // Those bytes: the 48 flags gathered into the bits of one word (bit k for byte k), eight at a
+  // time by a multiplication that moves bit 0 of byte j of a word to bit 56 + j.
+  std::uint64_t flags[kGroup / 8];
+  std::memcpy(flags, doubtful, kGroup);
+  std::uint64_t marked = 0;
+  for (int word = 0; word < kGroup / 8; ++word)
+    marked |= (flags[word] * 0x0102040810204080u >> 56) << (8 * word);
+  // A group has about one such byte: the first two are done without asking whether there are
+  // any (with none, the group's last byte is done again, which changes nothing), the rest in a loop.
+  for (int pass = 0; pass < 2; ++pass) {
+    const int k = std::min(std::countr_zero(marked), kGroup - 1);
+    output[k] = blendByte(background[k], insert[k], weight[k]);
+    marked &= marked - 1;
+  }
+  for (; marked != 0; marked &= marked - 1) {
+    const int k = std::countr_zero(marked);
+    output[k] = blendByte(background[k], insert[k], weight[k]);
+  }
+}
+
 }  // namespace
 
 void blendRow(const std::uint8_t* background, const std::uint8_t* mask, const std::uint8_t* insert,
               std::uint8_t* output) {
-  // The mask value of every byte: each pixel's blue byte spread over its green and red bytes.
-  alignas(16) std::uint8_t maskCopy[kLead + kGroups * kGroup] = {};
-  alignas(16) std::uint8_t weight[kGroups * kGroup];
-  std::memcpy(maskCopy + kLead, mask, kRowPixelBytes);
-  const std::uint8_t* m = maskCopy + kLead;
-  for (int g = 0; g < kGroups * kGroup; g += kGroup)
-    for (int k = 0; k < kGroup; ++k)
-      weight[g + k] = std::uint8_t((m[g + k] & kChannels.blue[k]) | (m[g + k - 1] & kChannels.green[k]) |
-                                   (m[g + k - 2] & kChannels.red[k]));
-
-  // Integer division wherever it is exact; mark the bytes where it may not be.
-  alignas(16) std::uint8_t doubtful[kGroups * kGroup] = {};
-  std::uint8_t anyDoubtful = 0;
-  for (int j = 0; j < kRowPixelBytes; ++j) {
-    const std::uint16_t w = weight[j];
-    const std::uint16_t n = std::uint16_t(std::uint16_t(background[j] * w) +
-                                          std::uint16_t(insert[j] * std::uint16_t(255 - w)));
-    const std::uint16_t q = n / 255;
-    const std::uint16_t r = n % 255;
-    output[j] = std::uint8_t(q);
-    const std::uint8_t d = std::uint8_t((r == 0) & (std::uint8_t(weight[j] - 1) < 254));
-    doubtful[j] = d;
-    anyDoubtful |= d;
+  std::uint8_t weight[kGroup];
+  {
+    // The first group's spreading would look before the row: give it two bytes of room.
+    std::uint8_t first[2 + kGroup] = {};
+    std::memcpy(first + 2, mask, kGroup);
+    spreadMask(first + 2, weight);
+    blendGroup(background, insert, output, weight);
   }
-
-  if (anyDoubtful) {
-    for (int j = 0; j < kRowPixelBytes; j += 8) {
-      std::uint64_t eight;
-      std::memcpy(&eight, doubtful + j, sizeof eight);
-      if (eight == 0) continue;
-      for (int k = j; k < j + 8 && k < kRowPixelBytes; ++k)
-        if (doubtful[k]) output[k] = blendByte(background[k], insert[k], weight[k]);
-    }
+  for (int g = kGroup; g < kFullGroups * kGroup; g += kGroup) {
+    spreadMask(mask + g, weight);
+    blendGroup(background + g, insert + g, output + g, weight);
   }
+  spreadMask(mask + kLastGroup, weight);
+  blendGroup(background + kLastGroup, insert + kLastGroup, output + kLastGroup, weight);
 
   // The output's row fill is a copy of the background's.
   std::memcpy(output + kRowPixelBytes, background + kRowPixelBytes, kRowFill);
