@@ -7,8 +7,11 @@
 //    truncates to floor(N / 255): an integer division gives the byte.
 //  - If m is 0 or 255, one weight is 0 and the other exactly 1.0: the byte is i or b, again N / 255.
 //  - Otherwise (N = 255 q, m from 1 to 254) the sum may fall just below q and truncate to q - 1;
-//    those bytes, about one in 255 of a mask's soft edge, are computed by blendByte itself.
-// The native tests compare blendRow with blendByte over all 16,777,216 combinations of m, b and i.
+//    those bytes (N = 255 q when 255 divides m x (b - i): b = i, or m sharing a factor 3, 5 or 17
+//    with 255; about 2 in 100 of random bytes) are computed by blendByte itself.
+// A group of 16 pixels whose mask values are all 0 or all 255 is the insert or the background as
+// it is. The native tests compare blendRow with blendByte over all 16,777,216 combinations of m, b
+// and i.
 #include "compositor/blend.h"
 
 #include <algorithm>
@@ -81,6 +84,7 @@ inline void blendGroup(const std::uint8_t* background, const std::uint8_t* inser
   }
   // Those bytes: the 48 flags gathered into the bits of one word (bit k for byte k), eight at a
   // time by a multiplication that moves bit 0 of byte j of a word to bit 56 + j.
+  static_assert(std::endian::native == std::endian::little, "byte j of a word is its bits 8j to 8j + 7");
   std::uint64_t flags[kGroup / 8];
   std::memcpy(flags, doubtful, kGroup);
   std::uint64_t marked = 0;
