@@ -10,6 +10,7 @@ packages=(
   wine64 xvfb xauth x11-utils                      # the Windows build runs under Wine on a private display
   locales fonts-ipafont-gothic fonts-ipafont-mincho # ja_JP.UTF-8 gives code page 932; IPA fonts draw it
   imagemagick p7zip-full fp-utils zip              # test pictures, reading the help file back, chmcmd, make dist
+  time                                             # peak memory of blend-files (bench/compare-imagemagick.sh)
 )
 
 missing=()
