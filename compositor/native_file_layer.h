@@ -4,7 +4,8 @@
 // POSIX has no share modes, so the layer keeps its own: a file open through a layer (the same
 // device and inode, whatever name reaches it) cannot be opened again through that layer until it
 // is closed, and creating the output over such a file fails with a sharing violation before
-// anything is truncated. Error codes are errno values.
+// anything is truncated. Error codes are errno values; a sharing violation, which no system call
+// reports, carries kNoOsError. A missing folder is a bad path, a folder's own name access denied.
 #include <memory>
 #include <set>
 #include <string>
