@@ -51,36 +51,51 @@ struct Input {
   std::size_t dataStart = 0;  // where its pixels begin
 };
 
-Input makeInput(FuzzedDataProvider& fuzz, const char* name) {
+// How one input is made, chosen by the fuzzer before any header byte is taken (the provider takes
+// these from the back of the data, the headers from the front), so that a few bytes already steer.
+struct Shape {
+  bool fullLength;       // otherwise cut anywhere before the end of its pixels
+  bool ownOffset;        // otherwise whatever offset the header bytes give
+  bool flat;             // pixels all one value, otherwise noise
+  std::uint32_t offset;  // 0 to 300, with ownOffset
+  std::uint32_t cut;     // a fraction of the needed length, 0 to 2^32 - 1
+  std::uint32_t seed;
+};
+
+Shape chooseShape(FuzzedDataProvider& fuzz) {
+  const std::uint8_t kind = fuzz.ConsumeIntegral<std::uint8_t>();
+  return {(kind & 1) != 0, (kind & 2) != 0, (kind & 4) != 0, fuzz.ConsumeIntegralInRange<std::uint32_t>(0, 300),
+          fuzz.ConsumeIntegral<std::uint32_t>(), fuzz.ConsumeIntegral<std::uint32_t>()};
+}
+
+Input makeInput(FuzzedDataProvider& fuzz, const Shape& shape, const char* name) {
   Input in{name, {}, 0};
   std::vector<unsigned char> header = fuzz.ConsumeBytes<unsigned char>(kHeaderLength);
   header.resize(kHeaderLength, 0);
-  // Mostly a plausible offset, sometimes anything.
-  std::uint32_t offset = fuzz.ConsumeBool() ? fuzz.ConsumeIntegralInRange<std::uint32_t>(0, 300) : le32(&header[10]);
+  const std::uint32_t offset = shape.ownOffset ? shape.offset : le32(&header[10]);
   for (int k = 0; k < 4; ++k) header[10 + k] = std::uint8_t(offset >> (8 * k));
   in.dataStart = std::max<std::size_t>(offset, kHeaderLength);
   const std::size_t needed = in.dataStart + kPixelDataSize;
-  // Mostly long enough, sometimes cut anywhere; never longer than a picture with its data at 300
-  // (an input declaring its data gigabytes on is simply short).
+  // Never longer than a picture with its data at 300 (one that declares its data gigabytes on is
+  // simply short); a whole input may have a few bytes more than its pixels.
   const std::size_t longest = 300 + kPixelDataSize + 8;
-  const std::size_t length = std::min(longest, fuzz.ConsumeBool() ? fuzz.ConsumeIntegralInRange<std::size_t>(0, needed)
-                                                                  : needed + fuzz.ConsumeIntegralInRange<std::size_t>(0, 8));
-  // The rest of the file: noise from a seed, or one byte value throughout.
-  const std::uint32_t seed = fuzz.ConsumeIntegral<std::uint32_t>();
-  const bool flat = fuzz.ConsumeBool();
+  const std::size_t length = std::min(longest, shape.fullLength ? needed + shape.seed % 8
+                                                                : std::size_t(double(needed) * shape.cut / 4294967296.0));
   in.bytes = header;
   in.bytes.resize(length);
-  std::uint32_t x = seed | 1;
+  std::uint32_t x = shape.seed | 1;
   for (std::size_t k = kHeaderLength; k < length; ++k) {
     x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-    in.bytes[k] = flat ? std::uint8_t(seed) : std::uint8_t(x);
+    in.bytes[k] = shape.flat ? std::uint8_t(shape.seed) : std::uint8_t(x);
   }
   return in;
 }
 
 void fuzzRun(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider fuzz(data, size);
-  Input inputs[3] = {makeInput(fuzz, "bg"), makeInput(fuzz, "mask"), makeInput(fuzz, "insert")};
+  const Shape shapes[3] = {chooseShape(fuzz), chooseShape(fuzz), chooseShape(fuzz)};
+  Input inputs[3] = {makeInput(fuzz, shapes[0], "bg"), makeInput(fuzz, shapes[1], "mask"),
+                     makeInput(fuzz, shapes[2], "insert")};
   MemoryFileLayer files;
   for (const Input& in : inputs) files.files[in.name] = in.bytes;
   const ComposeJob job{"bg", "mask", "insert", "out", buildOutputHeader()};
