@@ -118,13 +118,13 @@ void CComposerDlg::LoadPicture(std::string& slotPath, BYTE& slotLoaded) {
   if (dialog.DoModal() != IDOK) return;
   const std::string chosenPath = dialog.GetPathName();
 
-  // Bytes a short file never delivers stay zero, so it is refused for its depth.
+  // A file too short to hold its depth is refused for its depth.
   tessaly::PictureHeader header{};
   CFile file(chosenPath.c_str(), CFile::modeRead | CFile::shareExclusive);
-  file.Read(header.data(), static_cast<UINT>(header.size()));
+  const UINT delivered = file.Read(header.data(), static_cast<UINT>(header.size()));
   file.Close();
 
-  switch (tessaly::checkPictureHeader(header)) {
+  switch (tessaly::checkPictureHeader(header, delivered)) {
     case tessaly::HeaderVerdict::WrongDepth:
       MessageBox(kWrongDepthText, kWrongDepthCaption, MB_OK);
       return;
