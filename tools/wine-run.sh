@@ -68,6 +68,15 @@ start_bench() {
     # Starts Wine's own services now, so that they do not inherit the output of a test.
     "$wine_dir/wine64" wineboot </dev/null >"$bench/wineboot.log" 2>&1 9>&-
   fi
+  # Every program in one virtual desktop of the display's size: Wine then draws the frames and
+  # captions itself, and a minimised window as the system shows it, as on a Windows screen.
+  if [ ! -f "$WINEPREFIX/.tessaly-desktop" ]; then
+    "$wine_dir/wine64" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f \
+      </dev/null >>"$bench/wineboot.log" 2>&1 9>&- &&
+    "$wine_dir/wine64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f \
+      </dev/null >>"$bench/wineboot.log" 2>&1 9>&- &&
+    : >"$WINEPREFIX/.tessaly-desktop"
+  fi
 }
 
 stop_bench() {

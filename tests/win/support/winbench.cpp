@@ -296,9 +296,10 @@ HWND WaitWindow(const WindowQuery& query, DWORD timeoutMs) {
   return found;
 }
 
-void Sync(HWND window) {
+void Sync(HWND window, DWORD timeoutMs) {
   DWORD_PTR r = 0;
-  ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &r);
+  if (!::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &r) && ::IsWindow(window))
+    Fail("window " + Hex(window) + " did not answer within " + std::to_string(timeoutMs) + " ms");
 }
 
 HWND FocusOf(HWND window) {
@@ -373,12 +374,16 @@ void Send(std::vector<INPUT> inputs) {
 
 }  // namespace
 
-void PressKeys(HWND window, std::initializer_list<WORD> keys) {
-  BringToFront(window);
+void TypeKeys(std::initializer_list<WORD> keys) {
   std::vector<INPUT> in;
   for (WORD k : keys) in.push_back(Key(k, false));
   for (auto it = std::rbegin(keys); it != std::rend(keys); ++it) in.push_back(Key(*it, true));
   Send(in);
+}
+
+void PressKeys(HWND window, std::initializer_list<WORD> keys) {
+  BringToFront(window);
+  TypeKeys(keys);
   DWORD_PTR r = 0;
   // The keys are in the thread's queue; a sent message returns once the thread reads messages again.
   ::SendMessageTimeoutW(::GetAncestor(window, GA_ROOT), WM_NULL, 0, 0, SMTO_NORMAL, 2000, &r);
@@ -387,16 +392,35 @@ void PressKeys(HWND window, std::initializer_list<WORD> keys) {
 void Click(HWND window) {
   BringToFront(window);
   POINT p = Centre(WindowRect(window));
+  // The pointer is put in place first and left to settle: the display's own pointer events must
+  // not move it away between the press and the release.
+  ::SetCursorPos(p.x, p.y);
+  int steady = 0;
+  WaitFor([&] {
+    POINT now{};
+    ::GetCursorPos(&now);
+    if (now.x != p.x || now.y != p.y) {
+      ::SetCursorPos(p.x, p.y);
+      steady = 0;
+      return false;
+    }
+    return ++steady >= 3;
+  }, 3000);
   int sw = ::GetSystemMetrics(SM_CXSCREEN), sh = ::GetSystemMetrics(SM_CYSCREEN);
-  INPUT move{};
-  move.type = INPUT_MOUSE;
-  move.mi.dx = LONG((p.x * 65536LL + sw / 2) / sw);
-  move.mi.dy = LONG((p.y * 65536LL + sh / 2) / sh);
-  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  INPUT down = move, up = move;
-  down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-  up.mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-  Send({move, down, up});
+  INPUT down{};
+  down.type = INPUT_MOUSE;
+  down.mi.dx = LONG((p.x * 65536LL + sw / 2) / sw);
+  down.mi.dy = LONG((p.y * 65536LL + sh / 2) / sh);
+  down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  INPUT up = down;
+  up.mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  // Press, hold until the control has taken the mouse (as a button does on the press), release.
+  Send({down});
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  DWORD thread = ::GetWindowThreadProcessId(window, nullptr);
+  WaitFor([&] { return ::GetGUIThreadInfo(thread, &info) && info.hwndCapture == window; }, 2000);
+  Send({up});
   DWORD_PTR r = 0;
   ::SendMessageTimeoutW(::GetAncestor(window, GA_ROOT), WM_NULL, 0, 0, SMTO_NORMAL, 2000, &r);
 }
@@ -438,11 +462,12 @@ MessageBoxInfo ReadMessageBox(HWND box) {
   return info;
 }
 
-MessageBoxInfo WaitMessageBox(DWORD pid, HWND owner, DWORD timeoutMs) {
+MessageBoxInfo WaitMessageBox(DWORD pid, HWND owner, DWORD timeoutMs, HWND except) {
   WindowQuery q;
   q.pid = pid;
   q.cls = L"#32770";
   q.owner = owner;
+  q.except = except;
   HWND box = nullptr;
   // A file dialog is a #32770 owned by the same window: a message box has no combo box.
   if (!WaitFor(
@@ -470,8 +495,9 @@ void AnswerMessageBox(const MessageBoxInfo& box, int id) {
 
 namespace {
 
-// The pixels of icon drawn over a background of colour bg.
-Image DrawIcon(HICON icon, int w, int h, std::uint32_t bg) {
+}  // namespace
+
+Image DrawIconImage(HICON icon, int w, int h, std::uint32_t bg) {
   HDC screen = ::GetDC(nullptr);
   HDC dc = ::CreateCompatibleDC(screen);
   BITMAPINFO bi{};
@@ -499,6 +525,8 @@ Image DrawIcon(HICON icon, int w, int h, std::uint32_t bg) {
   return img;
 }
 
+namespace {
+
 int Distance(std::uint32_t a, std::uint32_t b) {
   return std::abs(Red(a) - Red(b)) + std::abs(Green(a) - Green(b)) + std::abs(Blue(a) - Blue(b));
 }
@@ -522,7 +550,7 @@ bool ShowsStopIcon(const MessageBoxInfo& box) {
   int w = ::GetSystemMetrics(SM_CXICON), h = ::GetSystemMetrics(SM_CYICON);
   if (shown.width < w || shown.height < h) return false;
   auto difference = [&](LPCWSTR id) {
-    Image want = DrawIcon(::LoadIconW(nullptr, id), w, h, bg);
+    Image want = DrawIconImage(::LoadIconW(nullptr, id), w, h, bg);
     long d = 0;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) d += Distance(want.At(x, y), shown.At(x, y));
@@ -531,6 +559,30 @@ bool ShowsStopIcon(const MessageBoxInfo& box) {
   long hand = difference(IDI_HAND);
   return hand < difference(IDI_EXCLAMATION) && hand < difference(IDI_ASTERISK) &&
          hand < difference(IDI_QUESTION) && hand < difference(IDI_APPLICATION);
+}
+
+bool FindIcon(const Image& shot, HICON icon, int w, int h, POINT* where) {
+  // A pixel is opaque where the icon looks the same over black and over white.
+  Image onBlack = DrawIconImage(icon, w, h, 0x000000), onWhite = DrawIconImage(icon, w, h, 0xFFFFFF);
+  std::vector<std::pair<int, int>> opaque;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (onBlack.At(x, y) == onWhite.At(x, y)) opaque.emplace_back(x, y);
+  if (opaque.size() < std::size_t(w * h / 4)) return false;  // nearly nothing to look for
+  for (int oy = 0; oy + h <= shot.height; ++oy)
+    for (int ox = 0; ox + w <= shot.width; ++ox) {
+      bool same = true;
+      for (auto [x, y] : opaque)
+        if (Distance(shot.At(ox + x, oy + y), onBlack.At(x, y)) > 24) {
+          same = false;
+          break;
+        }
+      if (same) {
+        if (where) *where = {ox, oy};
+        return true;
+      }
+    }
+  return false;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -99,7 +99,7 @@ HWND WaitWindow(const WindowQuery& query, DWORD timeoutMs = kWaitMs);
 // Polls until pred() holds; returns false on timeout.
 bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs = kWaitMs);
 // Waits until the window's thread has handled everything sent before (a round trip of a message).
-void Sync(HWND window);
+void Sync(HWND window, DWORD timeoutMs = kWaitMs);
 
 std::wstring ClassOf(HWND window);
 std::wstring TextOf(HWND window);
@@ -128,6 +128,8 @@ void BringToFront(HWND window);
 // Presses and releases the keys; modifiers (VK_MENU, VK_SHIFT, VK_CONTROL) come first in the list
 // and are held while the last key is pressed, e.g. {VK_MENU, VK_F4}.
 void PressKeys(HWND window, std::initializer_list<WORD> keys);
+// The same keys to whatever has the keyboard now (an open menu, for one), without choosing a window.
+void TypeKeys(std::initializer_list<WORD> keys);
 // A left click in the middle of window, with the real mouse.
 void Click(HWND window);
 // A click of a button the way a program does it (BM_CLICK), for buttons in the way of nothing.
@@ -149,16 +151,16 @@ struct MessageBoxInfo {
   std::vector<int> buttonIds;
 };
 
-// Waits for a message box owned by owner (a dialog of class #32770 whose only controls are its
-// text, its icon and its buttons) and reads it.
-MessageBoxInfo WaitMessageBox(DWORD pid, HWND owner, DWORD timeoutMs = kWaitMs);
+// Waits for a message box of pid owned by owner (nullptr: any owner), a dialog of class #32770
+// without a combo box, other than except, and reads it.
+MessageBoxInfo WaitMessageBox(DWORD pid, HWND owner, DWORD timeoutMs = kWaitMs, HWND except = nullptr);
 MessageBoxInfo ReadMessageBox(HWND box);
 // Presses the box's button id (IDOK, IDYES...) and waits for the box to go.
 void AnswerMessageBox(const MessageBoxInfo& box, int id);
 // True when the box shows the stop sign: its icon is the system's IDI_HAND, compared by pixels.
 bool ShowsStopIcon(const MessageBoxInfo& box);
 
-// A common open or save dialog owned by owner.
+// A common open or save dialog of pid owned by owner (nullptr: any owner).
 HWND WaitFileDialog(DWORD pid, HWND owner, DWORD timeoutMs = kWaitMs);
 // Types path into the dialog's file name box and presses its default button, as a person would.
 void ChooseFile(HWND fileDialog, const std::filesystem::path& path);
@@ -180,6 +182,11 @@ struct Image {
 Image CaptureScreen(const RECT& r);
 // What the screen shows of the window (its outer rectangle).
 Image CaptureWindow(HWND window);
+// The pixels of icon drawn at w x h over a plain background of colour bg.
+Image DrawIconImage(HICON icon, int w, int h, std::uint32_t bg);
+// Where the screen shows icon (drawn at w x h) inside shot: compares the icon's opaque pixels at
+// every place; returns false when it shows nowhere.
+bool FindIcon(const Image& shot, HICON icon, int w, int h, POINT* where = nullptr);
 // Writes the image as a PNG file (uncompressed deflate blocks).
 void SavePng(const Image& image, const std::filesystem::path& path);
 // Captures window and saves it as ScreenshotDir()/name.png; returns the capture.

@@ -1,0 +1,204 @@
+// The About box, the minimised window and the version block of tessaly.exe.
+#include <gtest/gtest.h>
+
+#include "tessaly_driver.h"
+
+using namespace e2e;
+using namespace winbench;
+
+namespace {
+
+HWND WaitAbout(const Tessaly& t) {
+  WindowQuery q;
+  q.pid = t.Pid();
+  q.cls = L"#32770";
+  q.caption = kAboutCaption;
+  HWND about = WaitWindow(q);
+  Sync(about);
+  return about;
+}
+
+// Static controls of a dialog, in window order: their texts, and whether one shows an icon.
+struct Statics {
+  std::vector<std::wstring> texts;
+  int icons = 0;
+};
+
+Statics StaticsOf(HWND dialog) {
+  Statics s;
+  for (HWND c = ::GetWindow(dialog, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    if (::lstrcmpiW(ClassOf(c).c_str(), L"Static") != 0) continue;
+    if ((::GetWindowLongW(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+      ++s.icons;
+    else
+      s.texts.push_back(TextOf(c));
+  }
+  return s;
+}
+
+void ExpectAboutBox(const Tessaly& t, HWND about) {
+  EXPECT_EQ(::GetWindow(about, GW_OWNER), t.dialog);
+  EXPECT_FALSE(::IsWindowEnabled(t.dialog)) << "not modal";
+  POINT a = Centre(WindowRect(about)), m = Centre(WindowRect(t.dialog));
+  EXPECT_LE(std::abs(a.x - m.x), 1) << a.x << " vs " << m.x;
+  EXPECT_LE(std::abs(a.y - m.y), 1) << a.y << " vs " << m.y;
+  Statics s = StaticsOf(about);
+  EXPECT_EQ(s.icons, 1);
+  ASSERT_EQ(s.texts.size(), 2u);
+  EXPECT_EQ(s.texts[0], L"tessaly Version 1.0");
+  EXPECT_FALSE(s.texts[1].empty());
+  EXPECT_EQ(ItemText(about, IDOK), L"OK");
+  EXPECT_EQ(FocusOf(about), Item(about, IDOK));
+}
+
+std::wstring VersionString(const std::vector<std::uint8_t>& block, const wchar_t* name) {
+  std::wstring key = std::wstring(L"\\StringFileInfo\\041104B0\\") + name;
+  void* value = nullptr;
+  UINT len = 0;
+  if (!::VerQueryValueW(block.data(), key.c_str(), &value, &len)) return L"<missing>";
+  return std::wstring(static_cast<const wchar_t*>(value), len ? len - 1 : 0);
+}
+
+}  // namespace
+
+TEST(About, SystemMenuItemOpensTheAboutBoxAndOkEndsIt) {
+  Tessaly t = Tessaly::Start(FreshWorkDir(L"sysmenu"));
+  // The system menu by keyboard; its last item is ours (Wine's own About item shares the &A).
+  PressKeys(t.dialog, {VK_MENU, VK_SPACE});
+  WindowQuery menu;
+  menu.pid = t.Pid();
+  menu.cls = L"#32768";
+  HWND popup = WaitWindow(menu);
+  Screenshot(popup, L"system-menu");
+  TypeKeys({VK_UP});
+  TypeKeys({VK_RETURN});
+  HWND about = WaitAbout(t);
+  ExpectAboutBox(t, about);
+  Screenshot(about, L"about-box");
+  ClickButton(about, IDOK);
+  ASSERT_TRUE(WaitFor([&] { return !::IsWindow(about); }));
+  EXPECT_TRUE(::IsWindowEnabled(t.dialog));
+  EXPECT_TRUE(t.process.Running());
+}
+
+TEST(About, SystemCommandsDifferingInTheLowFourBitsOpenItAndEscEndsIt) {
+  Tessaly t = Tessaly::Start(FreshWorkDir(L"syscommand"));
+  for (WPARAM command : {WPARAM{0x0010}, WPARAM{0x0013}, WPARAM{0x001F}}) {
+    SCOPED_TRACE(command);
+    PostSysCommand(t.dialog, command);
+    HWND about = WaitAbout(t);
+    ExpectAboutBox(t, about);
+    PressKeys(about, {VK_ESCAPE});
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(about); }));
+    EXPECT_TRUE(t.process.Running());
+  }
+}
+
+TEST(About, MainDialogKeepsItsStateAcrossTheAboutBox) {
+  fs::path dir = FreshWorkDir(L"state");
+  Tessaly t = Tessaly::Start(dir);
+  t.Load(kLoadBackground, Picture(L"background.bmp"));
+  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+  t.Click(kLarge);
+  PostSysCommand(t.dialog, 0x0013);
+  HWND about = WaitAbout(t);
+  ClickButton(about, IDOK);
+  ASSERT_TRUE(WaitFor([&] { return !::IsWindow(about); }));
+  EXPECT_TRUE(IsChecked(t.dialog, kLarge));
+  t.Compose(dir / L"out.bmp");
+  EXPECT_EQ(ReadFileBytes(dir / L"out.bmp"),
+            ExpectedComposite(Picture(L"background.bmp"), MaskOf(DistDir(), kLarge), Picture(L"insert.bmp")));
+}
+
+TEST(About, F1InTheAboutBoxOpensHelpAndTheBoxStays) {
+  Tessaly t = Tessaly::Start(FreshWorkDir(L"f1"));
+  PostSysCommand(t.dialog, 0x0010);
+  HWND about = WaitAbout(t);
+  auto before = ProcessesNamed(L"hh.exe");
+  PressKeys(about, {VK_F1});
+  DWORD viewer = 0;
+  ASSERT_TRUE(WaitFor([&] {
+    for (DWORD pid : ProcessesNamed(L"hh.exe"))
+      if (std::find(before.begin(), before.end(), pid) == before.end()) viewer = pid;
+    return viewer != 0;
+  })) << "no help viewer started";
+  std::wstring line = CommandLineOf(viewer);
+  KillProcess(viewer);
+  if (!line.empty()) {
+    EXPECT_NE(line.find(L"テサリー.chm"), std::wstring::npos) << Utf8(line);
+  }
+  EXPECT_TRUE(::IsWindow(about) && ::IsWindowVisible(about));
+}
+
+// The program's icon 128 as the system draws it at w x h, from the 16 x 16 image or scaled from
+// the 32 x 32 one (a window given the large icon as its small one shows the latter).
+bool ShowsProgramIcon(const Image& shot, int w, int h) {
+  HMODULE exe = ::LoadLibraryExW((DistDir() / L"tessaly.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!exe) return false;
+  bool found = false;
+  for (int size : {w, ::GetSystemMetrics(SM_CXICON)}) {
+    HICON icon = static_cast<HICON>(::LoadImageW(exe, MAKEINTRESOURCEW(128), IMAGE_ICON, size, size, 0));
+    if (icon && FindIcon(shot, icon, w, h)) found = true;
+    if (icon) ::DestroyIcon(icon);
+  }
+  ::FreeLibrary(exe);
+  return found;
+}
+
+TEST(About, WindowAndItsMinimisedBarShowTheProgramIcon) {
+  // Wine answers WM_GETICON and WM_QUERYDRAGICON sent from another process with 0, so the icon
+  // the window was given is read from the screen: its caption, and its minimised bar.
+  Tessaly t = Tessaly::Start(FreshWorkDir(L"minimised"));
+  int sw = ::GetSystemMetrics(SM_CXSMICON), sh = ::GetSystemMetrics(SM_CYSMICON);
+  RECT outer = WindowRect(t.dialog), client = ClientRectOnScreen(t.dialog);
+  Image top = CaptureScreen(RECT{outer.left, outer.top, outer.right, client.top});
+  EXPECT_TRUE(ShowsProgramIcon(top, sw, sh)) << "the caption does not show the program icon";
+
+  // No minimise box, but the platform can minimise it all the same. Wine's desktop shows a
+  // minimised window as a short caption bar; its client area is empty, so the icon that the paint
+  // handler centres there has no pixel to land on.
+  ::ShowWindow(t.dialog, SW_MINIMIZE);
+  ASSERT_TRUE(WaitFor([&] { return ::IsIconic(t.dialog) != FALSE; }));
+  Sync(t.dialog);
+  Image bar = Screenshot(t.dialog, L"minimised");
+  EXPECT_TRUE(ShowsProgramIcon(bar, sw, sh)) << "the minimised window does not show the program icon";
+
+  ::ShowWindow(t.dialog, SW_RESTORE);
+  ASSERT_TRUE(WaitFor([&] { return !::IsIconic(t.dialog); }));
+  EXPECT_TRUE(IsChecked(t.dialog, kMedium));
+}
+
+TEST(About, VersionBlockOfTheExecutable) {
+  fs::path exe = DistDir() / L"tessaly.exe";
+  DWORD handle = 0;
+  DWORD size = ::GetFileVersionInfoSizeW(exe.c_str(), &handle);
+  ASSERT_GT(size, 0u);
+  std::vector<std::uint8_t> block(size);
+  ASSERT_TRUE(::GetFileVersionInfoW(exe.c_str(), 0, size, block.data()));
+
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT len = 0;
+  ASSERT_TRUE(::VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &len));
+  EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
+  EXPECT_EQ(fixed->dwFileVersionLS, 0x00000001u);
+  EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
+  EXPECT_EQ(fixed->dwProductVersionLS, 0x00000001u);
+  EXPECT_EQ(fixed->dwFileOS, DWORD(VOS__WINDOWS32));
+  EXPECT_EQ(fixed->dwFileType, DWORD(VFT_APP));
+
+  WORD* translation = nullptr;
+  ASSERT_TRUE(::VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &len));
+  ASSERT_EQ(len, 4u);
+  EXPECT_EQ(translation[0], 0x0411);
+  EXPECT_EQ(translation[1], 0x04B0);
+
+  struct Entry {
+    const wchar_t* name;
+    const wchar_t* value;
+  };
+  for (Entry e : {Entry{L"FileDescription", L"tessaly MFC ｱﾌﾟﾘｹｰｼｮﾝ"}, Entry{L"FileVersion", L"1, 0, 0, 1"},
+                  Entry{L"InternalName", L"tessaly"}, Entry{L"OriginalFilename", L"tessaly.EXE"},
+                  Entry{L"ProductName", L"tessaly ｱﾌﾟﾘｹｰｼｮﾝ"}, Entry{L"ProductVersion", L"1, 0, 0, 1"},
+                  Entry{L"CompanyName", L""}, Entry{L"LegalTrademarks", L""}})
+    EXPECT_EQ(VersionString(block, e.name), e.value) << Utf8(e.name);
+}

@@ -1,0 +1,286 @@
+// The main dialog's commands on the real tessaly.exe: the composite, the refusals, the file errors,
+// the cancels, closing, help, and the data files found beside the executable.
+#include <gtest/gtest.h>
+
+#include "tessaly_driver.h"
+
+using namespace e2e;
+using namespace winbench;
+
+namespace {
+
+// Compares whole files without printing a megabyte when they differ.
+::testing::AssertionResult SameBytes(const std::vector<std::uint8_t>& want, const fs::path& file) {
+  if (!fs::exists(file)) return ::testing::AssertionFailure() << Utf8(file.wstring()) << " was not written";
+  auto got = ReadFileBytes(file);
+  if (got.size() != want.size())
+    return ::testing::AssertionFailure() << Utf8(file.wstring()) << " has " << got.size() << " bytes, not " << want.size();
+  auto diff = std::mismatch(want.begin(), want.end(), got.begin());
+  if (diff.first != want.end())
+    return ::testing::AssertionFailure() << Utf8(file.wstring()) << " differs first at byte " << (diff.first - want.begin())
+                                         << ": " << int(*diff.second) << " instead of " << int(*diff.first);
+  return ::testing::AssertionSuccess();
+}
+
+// Nothing but the main dialog shows, once the dialog's thread has handled what came before.
+void ExpectNothingShown(Tessaly& t) {
+  Sync(t.dialog);
+  EXPECT_TRUE(t.OtherWindows().empty());
+  EXPECT_TRUE(::IsWindowEnabled(t.dialog));
+}
+
+// A file error's report: stop icon, the program's title, the file's name in the text; OK closes it.
+void ExpectReportNaming(Tessaly& t, const fs::path& file, const wchar_t* screenshot = nullptr) {
+  MessageBoxInfo report = t.WaitReport();
+  EXPECT_EQ(report.caption, kAppTitle);
+  EXPECT_TRUE(ShowsStopIcon(report));
+  EXPECT_NE(report.text.find(file.wstring()), std::wstring::npos)
+      << Utf8(report.text) << "\ndoes not name " << Utf8(file.wstring());
+  EXPECT_EQ(report.buttonIds, std::vector<int>{IDOK});
+  if (screenshot) Screenshot(report.window, screenshot);
+  AnswerMessageBox(report, IDOK);
+  EXPECT_TRUE(t.process.Running());
+  ExpectNothingShown(t);
+}
+
+}  // namespace
+
+TEST(Commands, CompositeUsesTheSizeCheckedWhenCreateIsPressed) {
+  fs::path dir = FreshWorkDir(L"composite");
+  Tessaly t = Tessaly::Start(dir);
+
+  t.Click(kLarge);
+  HWND open = t.OpenLoadDialog(kLoadBackground);
+  EXPECT_EQ(FileDialogFilters(open), std::vector<std::wstring>{L"BMP File 1"});
+  ChooseFile(open, Picture(L"background.bmp"));
+  ASSERT_TRUE(WaitFor([&] { return !::IsWindow(open); }));
+  t.Click(kMedium);
+  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+  ExpectNothingShown(t);
+
+  struct Run {
+    int size;
+    const wchar_t* typed;   // the name typed into the save dialog
+    const wchar_t* written;
+  };
+  // 小 first: neither size checked at the loads. A name without extension gets ".bmp".
+  for (Run run : {Run{kSmall, L"small", L"small.bmp"}, Run{kLarge, L"large.bmp", L"large.bmp"},
+                  Run{kMedium, L"medium.bmp", L"medium.bmp"}}) {
+    SCOPED_TRACE(Utf8(run.written));
+    t.Click(run.size);
+    if (run.size == kSmall) {
+      HWND save = t.OpenSaveDialog();
+      EXPECT_EQ(FileDialogFilters(save), std::vector<std::wstring>{L"BMP File"});
+      ChooseFile(save, dir / run.typed);
+      ASSERT_TRUE(WaitFor([&] { return !::IsWindow(save); }));
+      Sync(t.dialog, 120000);
+    } else {
+      t.Compose(dir / run.typed);
+    }
+    EXPECT_TRUE(SameBytes(ExpectedComposite(Picture(L"background.bmp"), MaskOf(DistDir(), run.size), Picture(L"insert.bmp")),
+                          dir / run.written));
+    ExpectNothingShown(t);
+  }
+}
+
+// A refusal: what is loaded (or tried), the message it brings, and what "作成" says afterwards.
+struct Refusal {
+  const char* name;
+  const wchar_t* background;  // picture tried as background, or nullptr
+  const wchar_t* insert;      // picture tried as insert, or nullptr
+  const wchar_t* loadText;    // message of the refused load, or nullptr
+  const wchar_t* loadCaption;
+  const wchar_t* createText;  // message of "作成" afterwards
+};
+
+class Refusals : public testing::TestWithParam<Refusal> {};
+
+TEST_P(Refusals, NoSaveDialog) {
+  const Refusal& r = GetParam();
+  Tessaly t = Tessaly::Start(FreshWorkDir(Wide(r.name)));
+  for (auto [command, picture] : {std::pair{kLoadBackground, r.background}, std::pair{kLoadInsert, r.insert}}) {
+    if (!picture) continue;
+    t.Load(command, Picture(picture));
+    bool refused = r.loadText && picture == (r.insert ? r.insert : r.background);
+    if (refused) {
+      MessageBoxInfo box = t.WaitMessage();
+      if (std::string(r.name) == "Depth32Background") Screenshot(box.window, L"validation-message");
+      ExpectMessageAndOk(box, r.loadText, r.loadCaption);
+    }
+    ExpectNothingShown(t);
+  }
+  t.Click(kCreate);
+  ExpectMessageAndOk(t.WaitMessage(), r.createText, kErrorCaption);
+  Sync(t.dialog);
+  WindowQuery anyDialog;
+  anyDialog.pid = t.Pid();
+  anyDialog.cls = L"#32770";
+  anyDialog.except = t.dialog;
+  anyDialog.visible = false;
+  EXPECT_TRUE(FindWindows(anyDialog).empty()) << "a window came after the message";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Refusals,
+    testing::Values(
+        Refusal{"NothingLoaded", nullptr, nullptr, nullptr, nullptr, kNoBackground},
+        Refusal{"OnlyBackground", L"background.bmp", nullptr, nullptr, nullptr, kNoInsert},
+        Refusal{"Depth32Background", L"depth32.bmp", nullptr, kWrongDepth, kFormatCaption, kNoBackground},
+        Refusal{"Depth8Insert", L"background.bmp", L"depth8.bmp", kWrongDepth, kFormatCaption, kNoInsert},
+        Refusal{"Size629Background", L"size629.bmp", nullptr, kWrongSize, kSizeCaption, kNoBackground}),
+    [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+TEST(Commands, RefusedOrFailedPickKeepsTheAcceptedInsert) {
+  fs::path dir = FreshWorkDir(L"keeps");
+  Tessaly t = Tessaly::Start(dir);
+  t.Load(kLoadBackground, Picture(L"background.bmp"));
+  t.Load(kLoadInsert, Picture(L"insert2.bmp"));
+  t.Load(kLoadInsert, Picture(L"depth8.bmp"));
+  ExpectMessageAndOk(t.WaitMessage(), kWrongDepth, kFormatCaption);
+  fs::path missing = dir / L"ない.bmp";
+  t.Load(kLoadInsert, missing);
+  ExpectReportNaming(t, missing);
+
+  t.Compose(dir / L"out.bmp");
+  EXPECT_TRUE(SameBytes(ExpectedComposite(Picture(L"background.bmp"), MaskOf(DistDir(), kMedium), Picture(L"insert2.bmp")),
+                        dir / L"out.bmp"));
+}
+
+TEST(Commands, TypedNameThatDoesNotExistIsReported) {
+  fs::path dir = FreshWorkDir(L"notfound");
+  Tessaly t = Tessaly::Start(dir);
+  fs::path missing = dir / L"存在しない.bmp";
+  t.Load(kLoadBackground, missing);
+  ExpectReportNaming(t, missing, L"file-error-report");
+  t.Click(kCreate);
+  ExpectMessageAndOk(t.WaitMessage(), kNoBackground, kErrorCaption);
+}
+
+TEST(Commands, BackgroundChosenAsOutputIsAskedThenRefusedAndKept) {
+  fs::path dir = FreshWorkDir(L"sharing");
+  fs::path background = dir / L"背景.bmp";
+  fs::copy_file(Picture(L"background.bmp"), background);
+  const auto before = ReadFileBytes(background);
+  Tessaly t = Tessaly::Start(dir);
+  t.Load(kLoadBackground, background);
+  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+
+  HWND save = t.OpenSaveDialog();
+  ChooseFile(save, background);
+  MessageBoxInfo question = WaitMessageBox(t.Pid(), save);
+  EXPECT_EQ(question.buttonIds, (std::vector<int>{IDYES, IDNO}));
+  AnswerMessageBox(question, IDYES);
+  ExpectReportNaming(t, background);
+  EXPECT_TRUE(SameBytes(before, background));
+}
+
+TEST(Commands, MissingMaskIsReportedAndNoOutputMade) {
+  fs::path dir = FreshWorkDir(L"nomask");
+  fs::path program = dir / L"program";
+  CopyDist(program);
+  fs::remove(program / L"m150.dat");
+  Tessaly t = Tessaly::Start(dir, program);
+  t.Load(kLoadBackground, Picture(L"background.bmp"));
+  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+  t.Compose(dir / L"out.bmp");
+  ExpectReportNaming(t, program / L"m150.dat");
+  EXPECT_FALSE(fs::exists(dir / L"out.bmp"));
+}
+
+TEST(Commands, OutputThatCannotBeCreatedIsReported) {
+  // Root writes read-only files under Wine; a file held open by another program cannot be
+  // created over (its sharing forbids it), as on Windows.
+  fs::path dir = FreshWorkDir(L"locked");
+  fs::path out = dir / L"使用中.bmp";
+  WriteFileBytes(out, {1, 2, 3});
+  HANDLE held = ::CreateFileW(out.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  Tessaly t = Tessaly::Start(dir);
+  t.Load(kLoadBackground, Picture(L"background.bmp"));
+  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+  HWND save = t.OpenSaveDialog();
+  ChooseFile(save, out);
+  AnswerMessageBox(WaitMessageBox(t.Pid(), save), IDYES);
+  ExpectReportNaming(t, out);
+  ::CloseHandle(held);
+  EXPECT_EQ(ReadFileBytes(out), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST(Commands, CancelOnEachFileDialogWritesAndShowsNothing) {
+  fs::path dir = FreshWorkDir(L"cancel");
+  Tessaly t = Tessaly::Start(dir);
+  CancelFileDialog(t.OpenLoadDialog(kLoadBackground));
+  ExpectNothingShown(t);
+  CancelFileDialog(t.OpenLoadDialog(kLoadInsert));
+  ExpectNothingShown(t);
+  t.Click(kCreate);
+  ExpectMessageAndOk(t.WaitMessage(), kNoBackground, kErrorCaption);
+
+  t.Load(kLoadBackground, Picture(L"background.bmp"));
+  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+  CancelFileDialog(t.OpenSaveDialog());
+  ExpectNothingShown(t);
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST(Commands, CloseCommandEndsWithStatusZeroWithPicturesLoaded) {
+  Tessaly t = Tessaly::Start(FreshWorkDir(L"close"));
+  t.Load(kLoadBackground, Picture(L"background.bmp"));
+  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+  t.Menu(kExitCommand);
+  EXPECT_EQ(t.process.WaitExit(), 0u);
+}
+
+// The help viewer that the shell starts on テサリー.chm: a new hh.exe with a visible window.
+void ExpectHelpViewerOpens(const std::vector<DWORD>& before) {
+  DWORD viewer = 0;
+  ASSERT_TRUE(WaitFor([&] {
+    for (DWORD pid : ProcessesNamed(L"hh.exe"))
+      if (std::find(before.begin(), before.end(), pid) == before.end()) {
+        WindowQuery q;
+        q.pid = pid;
+        if (!FindWindows(q).empty()) viewer = pid;
+      }
+    return viewer != 0;
+  })) << "no help viewer window";
+  std::wstring line = CommandLineOf(viewer);
+  KillProcess(viewer);
+  if (!line.empty()) {
+    EXPECT_NE(line.find(L"テサリー.chm"), std::wstring::npos) << Utf8(line);
+  }
+}
+
+TEST(Commands, HelpCommandAndF1OpenTheHelpViewer) {
+  Tessaly t = Tessaly::Start(FreshWorkDir(L"help"));
+  for (bool f1 : {false, true}) {
+    SCOPED_TRACE(f1 ? "F1" : "menu");
+    auto before = ProcessesNamed(L"hh.exe");
+    if (f1)
+      PressKeys(t.dialog, {VK_F1});
+    else
+      t.Menu(kHelp);
+    ExpectHelpViewerOpens(before);
+    ExpectNothingShown(t);
+  }
+}
+
+TEST(Commands, DataFilesComeFromTheExecutablesFolderNamedSofuto) {
+  // ソ ends in a byte of the backslash's value in code page 932. The small mask of this copy is
+  // one of the test's own, so the composite shows which file was read.
+  fs::path dir = FreshWorkDir(L"sofuto");
+  fs::path program = dir / L"ソフト";
+  CopyDist(program);
+  auto mask = ReadFileBytes(program / L"m130.dat");
+  for (std::size_t at = 54; at < mask.size(); ++at) mask[at] = std::uint8_t(at * 7);
+  WriteFileBytes(program / L"m130.dat", mask);
+  fs::path elsewhere = dir / L"elsewhere";
+  fs::create_directories(elsewhere);
+
+  Tessaly t = Tessaly::Start(elsewhere, program);
+  t.Load(kLoadBackground, Picture(L"background.bmp"));
+  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+  t.Click(kSmall);
+  t.Compose(elsewhere / L"out.bmp");
+  EXPECT_TRUE(SameBytes(ExpectedComposite(Picture(L"background.bmp"), program / L"m130.dat", Picture(L"insert.bmp")),
+                        elsewhere / L"out.bmp"));
+}

@@ -1,0 +1,179 @@
+#include "tessaly_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+
+using namespace winbench;
+
+namespace e2e {
+
+fs::path Picture(const wchar_t* name) {
+  wchar_t buf[MAX_PATH];
+  DWORD n = ::GetEnvironmentVariableW(L"TESSALY_PICTURE_DIR", buf, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) throw BenchError("TESSALY_PICTURE_DIR is not set");
+  std::wstring dir(buf, n);
+  if (dir.front() == L'/') {
+    for (auto& c : dir)
+      if (c == L'/') c = L'\\';
+    dir = L"Z:" + dir;
+  }
+  return fs::path(dir) / name;
+}
+
+fs::path MaskOf(const fs::path& folder, int sizeButton) {
+  switch (sizeButton) {
+    case kLarge: return folder / L"m170.dat";
+    case kMedium: return folder / L"m150.dat";
+    case kSmall: return folder / L"m130.dat";
+  }
+  throw BenchError("no size button " + std::to_string(sizeButton));
+}
+
+namespace {
+
+void Put32(std::vector<std::uint8_t>& v, std::size_t at, std::uint32_t x) {
+  for (int i = 0; i < 4; ++i) v[at + i] = std::uint8_t(x >> (8 * i));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ExpectedComposite(const fs::path& background, const fs::path& mask, const fs::path& insert) {
+  const auto bg = ReadFileBytes(background), mk = ReadFileBytes(mask), in = ReadFileBytes(insert);
+  constexpr std::size_t kHeader = 54, kRow = 1892, kRows = 630, kWidth = 630;
+  if (bg.size() < kPictureFileSize || mk.size() < kPictureFileSize || in.size() < kPictureFileSize)
+    throw BenchError("a picture of the composite is shorter than a full picture");
+
+  std::vector<std::uint8_t> out(kPictureFileSize, 0);
+  out[0] = 'B';
+  out[1] = 'M';
+  Put32(out, 2, std::uint32_t(kPictureFileSize));
+  Put32(out, 10, 54);
+  Put32(out, 14, 40);
+  Put32(out, 18, 630);
+  Put32(out, 22, 630);
+  out[26] = 1;
+  out[28] = 24;
+  Put32(out, 34, std::uint32_t(kRow * kRows));
+
+  // K: the double just below 1/255. Every product and the sum are rounded to double on their
+  // own (this file is built without fused multiply-add), the sum then truncated.
+  const double K = std::bit_cast<double>(std::uint64_t{0x3F70101010101010});
+  for (std::size_t r = 0; r < kRows; ++r) {
+    std::size_t row = kHeader + kRow * r;
+    for (std::size_t c = 0; c < kWidth; ++c) {
+      std::size_t at = row + 3 * c;
+      int m = mk[at];
+      double wBg = double(m) * K;
+      double wIns = double(255 - m) * K;
+      for (int k = 0; k < 3; ++k) {
+        double b = double(bg[at + k]) * wBg;
+        double i = double(in[at + k]) * wIns;
+        out[at + k] = std::uint8_t(int(b + i));
+      }
+    }
+    out[row + 1890] = bg[row + 1890];
+    out[row + 1891] = bg[row + 1891];
+  }
+  return out;
+}
+
+Tessaly Tessaly::Start(const fs::path& cwd, const fs::path& exeDir) {
+  Tessaly t;
+  t.process = Process::Start(exeDir / L"tessaly.exe", cwd);
+  WindowQuery q;
+  q.pid = t.process.Id();
+  q.cls = L"#32770";
+  q.caption = kMainCaption;
+  t.dialog = WaitWindow(q);
+  Sync(t.dialog);
+  return t;
+}
+
+void Tessaly::Menu(int command) {
+  WORD key = 0;
+  switch (command) {
+    case kLoadBackground: key = 'M'; break;
+    case kLoadInsert: key = 'G'; break;
+    case kHelp: key = 'H'; break;
+    case kExitCommand: key = 'X'; break;
+    default: throw BenchError("no menu command " + std::to_string(command));
+  }
+  PressKeys(dialog, {VK_MENU, key});
+}
+
+void Tessaly::Click(int control) {
+  winbench::Click(Item(dialog, control));
+  if (control != kCreate && !WaitFor([&] { return IsChecked(dialog, control); }, 5000)) {
+    POINT p{};
+    ::GetCursorPos(&p);
+    RECT r = WindowRect(Item(dialog, control));
+    SavePng(CaptureScreen(RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)}),
+            ScreenshotDir() / L"click-failure.png");
+    char info[256];
+    std::snprintf(info, sizeof info, " (cursor %ld,%ld; button %ld,%ld-%ld,%ld; foreground %p, dialog %p; under cursor %p)",
+                  p.x, p.y, r.left, r.top, r.right, r.bottom, static_cast<void*>(::GetForegroundWindow()),
+                  static_cast<void*>(dialog), static_cast<void*>(::WindowFromPoint(p)));
+    throw BenchError("a click on size button " + std::to_string(control) + " did not check it" + info);
+  }
+}
+
+HWND Tessaly::OpenLoadDialog(int command) {
+  Menu(command);
+  return WaitFileDialog(Pid(), nullptr);
+}
+
+void Tessaly::Load(int command, const fs::path& path) {
+  HWND open = OpenLoadDialog(command);
+  ChooseFile(open, path);
+  if (!WaitFor([&] { return !::IsWindow(open); })) throw BenchError("the open dialog stayed up");
+  Sync(dialog);
+}
+
+HWND Tessaly::OpenSaveDialog() {
+  Click(kCreate);
+  return WaitFileDialog(Pid(), nullptr);
+}
+
+void Tessaly::Compose(const fs::path& out) {
+  HWND save = OpenSaveDialog();
+  ChooseFile(save, out);
+  if (!WaitFor([&] { return !::IsWindow(save); })) throw BenchError("the save dialog stayed up");
+  Sync(dialog, 120000);  // the blend runs inside the command
+}
+
+namespace {
+
+// A wait for a window of the program that tells when the program has ended meanwhile.
+template <typename Wait>
+MessageBoxInfo WaitWhileRunning(const Process& process, Wait wait) {
+  try {
+    return wait();
+  } catch (const BenchError& e) {
+    if (!process.Running()) throw BenchError(std::string(e.what()) + "; the program has ended");
+    throw;
+  }
+}
+
+}  // namespace
+
+MessageBoxInfo Tessaly::WaitMessage() {
+  return WaitWhileRunning(process, [&] { return WaitMessageBox(Pid(), dialog); });
+}
+
+MessageBoxInfo Tessaly::WaitReport() {
+  return WaitWhileRunning(process, [&] { return WaitMessageBox(Pid(), nullptr, kWaitMs, dialog); });
+}
+
+std::vector<HWND> Tessaly::OtherWindows() const { return OtherVisibleWindows(process.Id(), dialog); }
+
+void ExpectMessageAndOk(const MessageBoxInfo& box, const wchar_t* text, const wchar_t* caption) {
+  EXPECT_EQ(box.text, text) << Utf8(box.text);
+  EXPECT_EQ(box.caption, caption) << Utf8(box.caption);
+  EXPECT_FALSE(box.hasIcon);
+  EXPECT_EQ(box.buttonIds, std::vector<int>{IDOK});
+  AnswerMessageBox(box, IDOK);
+}
+
+}  // namespace e2e

@@ -1,0 +1,82 @@
+#pragma once
+// tessaly.exe as its user sees it: the main dialog, its menu commands, its file dialogs and
+// messages, and the composite it should write, computed here from the pictures themselves.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "winbench.h"
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+// Ids of the main dialog's controls and menu commands.
+inline constexpr int kCreate = 1000;
+inline constexpr int kLarge = 1001, kMedium = 1002, kSmall = 1003;
+inline constexpr int kLoadBackground = 32771, kLoadInsert = 32772, kHelp = 57670, kExitCommand = 57665;
+inline constexpr wchar_t kMainCaption[] = L"テサリー Ver1.0";
+inline constexpr wchar_t kAboutCaption[] = L"tessalyのﾊﾞｰｼﾞｮﾝ情報";
+inline constexpr wchar_t kAppTitle[] = L"tessaly";  // caption of the file-error report
+
+// The validation messages and their captions.
+inline constexpr wchar_t kNoBackground[] = L"背景の画像が読み込まれていません";
+inline constexpr wchar_t kNoInsert[] = L"挿入する画像が読み込まれていません";
+inline constexpr wchar_t kWrongDepth[] = L"画像の画質は２４ビットでなければなりません";
+inline constexpr wchar_t kWrongSize[] = L"画像のサイズはピクセルで６３０×６３０でなければなりません";
+inline constexpr wchar_t kErrorCaption[] = L"エラー";
+inline constexpr wchar_t kFormatCaption[] = L"フォーマットエラー";
+inline constexpr wchar_t kSizeCaption[] = L"サイズエラー";
+
+inline constexpr std::uintmax_t kPictureFileSize = 1192014;
+
+// A picture made by ImageMagick for the tests: background.bmp, insert.bmp, insert2.bmp
+// (630 x 630, 24 bits), depth32.bmp, depth8.bmp, size629.bmp.
+fs::path Picture(const wchar_t* name);
+
+// The mask file of a size button, in folder.
+fs::path MaskOf(const fs::path& folder, int sizeButton);
+
+// The composite that the program must write: the fixed output header, then each pixel blended
+// from background and insert through the mask's blue byte, the row fill copied from the background.
+std::vector<std::uint8_t> ExpectedComposite(const fs::path& background, const fs::path& mask, const fs::path& insert);
+
+// One running tessaly.exe and its main dialog.
+class Tessaly {
+public:
+  // Starts exeDir\tessaly.exe with cwd as its current directory and waits for the main dialog.
+  static Tessaly Start(const fs::path& cwd, const fs::path& exeDir = winbench::DistDir());
+
+  winbench::Process process;
+  HWND dialog = nullptr;
+
+  DWORD Pid() const { return process.Id(); }
+
+  // A menu command through its access key on the menu bar (Alt+M, Alt+G, Alt+H, Alt+X).
+  void Menu(int command);
+  // A real click on a size button or on "作成".
+  void Click(int control);
+
+  // The open dialog of a load command (kLoadBackground, kLoadInsert).
+  HWND OpenLoadDialog(int command);
+  // A load command with path typed into its dialog; returns once the dialog has gone and the
+  // command has run (a message it showed is then up).
+  void Load(int command, const fs::path& path);
+  // "作成" pressed; returns the save dialog.
+  HWND OpenSaveDialog();
+  // "作成" with out typed into the save dialog; returns once the command has run.
+  void Compose(const fs::path& out);
+
+  // A message box owned by the main dialog.
+  winbench::MessageBoxInfo WaitMessage();
+  // The standard report of a file error (owned by whichever window the framework chooses).
+  winbench::MessageBoxInfo WaitReport();
+  // Visible windows of the process besides the main dialog.
+  std::vector<HWND> OtherWindows() const;
+};
+
+// Expects a plain message: text, caption, an OK button and no icon; then presses OK.
+void ExpectMessageAndOk(const winbench::MessageBoxInfo& box, const wchar_t* text, const wchar_t* caption);
+
+}  // namespace e2e
