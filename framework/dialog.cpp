@@ -145,7 +145,7 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
 INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-      return HandleInitDialog();
+      return HandleInitDialog(reinterpret_cast<HWND>(wParam));
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
       if (INT_PTR brush = HandleControlColor(message, reinterpret_cast<HDC>(wParam))) return brush;
@@ -158,14 +158,21 @@ INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return TRUE;
 }
 
-INT_PTR CDialog::HandleInitDialog() {
+INT_PTR CDialog::HandleInitDialog(HWND hwndFirstControl) {
   const BOOL focusFirstControl = OnInitDialog();
   DialogTemplateInfo info;
   if (ReadDialogTemplate(AfxGetApp()->m_hInstance, m_nIDTemplate, &info)) {
     GrowDialogForMenuBar(m_hWnd, info);
     CentreDialogIfAtOrigin(m_hWnd, info);
   }
-  return focusFirstControl;
+  if (!focusFirstControl || hwndFirstControl == nullptr) return focusFirstControl;
+
+  // The first control that takes the focus gets it through the dialog manager's own move of the
+  // focus, so that a push button there becomes the default one for as long as it has the focus:
+  // Enter then presses it, and once the focus moves to a control that is no push button, Enter
+  // reaches the template's default button again.
+  ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hwndFirstControl), TRUE);
+  return FALSE;  // the focus is set
 }
 
 // The dialog colours of the application: the dialog itself, and the controls that draw on the

@@ -40,7 +40,7 @@ protected:
 private:
   static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  INT_PTR HandleInitDialog();
+  INT_PTR HandleInitDialog(HWND hwndFirstControl);
   INT_PTR HandleControlColor(UINT message, HDC hdc);
   void RunModalLoop();
 
