@@ -106,8 +106,8 @@ TEST(About, MainDialogKeepsItsStateAcrossTheAboutBox) {
   ASSERT_TRUE(WaitFor([&] { return !::IsWindow(about); }));
   EXPECT_TRUE(IsChecked(t.dialog, kLarge));
   t.Compose(dir / L"out.bmp");
-  EXPECT_EQ(ReadFileBytes(dir / L"out.bmp"),
-            ExpectedComposite(Picture(L"background.bmp"), MaskOf(DistDir(), kLarge), Picture(L"insert.bmp")));
+  EXPECT_TRUE(SameBytes(ExpectedComposite(Picture(L"background.bmp"), MaskOf(DistDir(), kLarge), Picture(L"insert.bmp")),
+                        dir / L"out.bmp"));
 }
 
 TEST(About, F1InTheAboutBoxOpensHelpAndTheBoxStays) {
@@ -116,17 +116,7 @@ TEST(About, F1InTheAboutBoxOpensHelpAndTheBoxStays) {
   HWND about = WaitAbout(t);
   auto before = ProcessesNamed(L"hh.exe");
   PressKeys(about, {VK_F1});
-  DWORD viewer = 0;
-  ASSERT_TRUE(WaitFor([&] {
-    for (DWORD pid : ProcessesNamed(L"hh.exe"))
-      if (std::find(before.begin(), before.end(), pid) == before.end()) viewer = pid;
-    return viewer != 0;
-  })) << "no help viewer started";
-  std::wstring line = CommandLineOf(viewer);
-  KillProcess(viewer);
-  if (!line.empty()) {
-    EXPECT_NE(line.find(L"テサリー.chm"), std::wstring::npos) << Utf8(line);
-  }
+  ExpectHelpViewerOn(before, DistDir() / L"テサリー.chm");
   EXPECT_TRUE(::IsWindow(about) && ::IsWindowVisible(about));
 }
 

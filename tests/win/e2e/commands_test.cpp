@@ -9,19 +9,6 @@ using namespace winbench;
 
 namespace {
 
-// Compares whole files without printing a megabyte when they differ.
-::testing::AssertionResult SameBytes(const std::vector<std::uint8_t>& want, const fs::path& file) {
-  if (!fs::exists(file)) return ::testing::AssertionFailure() << Utf8(file.wstring()) << " was not written";
-  auto got = ReadFileBytes(file);
-  if (got.size() != want.size())
-    return ::testing::AssertionFailure() << Utf8(file.wstring()) << " has " << got.size() << " bytes, not " << want.size();
-  auto diff = std::mismatch(want.begin(), want.end(), got.begin());
-  if (diff.first != want.end())
-    return ::testing::AssertionFailure() << Utf8(file.wstring()) << " differs first at byte " << (diff.first - want.begin())
-                                         << ": " << int(*diff.second) << " instead of " << int(*diff.first);
-  return ::testing::AssertionSuccess();
-}
-
 // Nothing but the main dialog shows, once the dialog's thread has handled what came before.
 void ExpectNothingShown(Tessaly& t) {
   Sync(t.dialog);
@@ -231,25 +218,6 @@ TEST(Commands, CloseCommandEndsWithStatusZeroWithPicturesLoaded) {
   EXPECT_EQ(t.process.WaitExit(), 0u);
 }
 
-// The help viewer that the shell starts on テサリー.chm: a new hh.exe with a visible window.
-void ExpectHelpViewerOpens(const std::vector<DWORD>& before) {
-  DWORD viewer = 0;
-  ASSERT_TRUE(WaitFor([&] {
-    for (DWORD pid : ProcessesNamed(L"hh.exe"))
-      if (std::find(before.begin(), before.end(), pid) == before.end()) {
-        WindowQuery q;
-        q.pid = pid;
-        if (!FindWindows(q).empty()) viewer = pid;
-      }
-    return viewer != 0;
-  })) << "no help viewer window";
-  std::wstring line = CommandLineOf(viewer);
-  KillProcess(viewer);
-  if (!line.empty()) {
-    EXPECT_NE(line.find(L"テサリー.chm"), std::wstring::npos) << Utf8(line);
-  }
-}
-
 TEST(Commands, HelpCommandAndF1OpenTheHelpViewer) {
   Tessaly t = Tessaly::Start(FreshWorkDir(L"help"));
   for (bool f1 : {false, true}) {
@@ -259,7 +227,7 @@ TEST(Commands, HelpCommandAndF1OpenTheHelpViewer) {
       PressKeys(t.dialog, {VK_F1});
     else
       t.Menu(kHelp);
-    ExpectHelpViewerOpens(before);
+    ExpectHelpViewerOn(before, DistDir() / L"テサリー.chm");
     ExpectNothingShown(t);
   }
 }

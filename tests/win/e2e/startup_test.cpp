@@ -60,6 +60,7 @@ TEST(Startup, WholeTemplateShowsBelowTheMenuBar) {
 
 TEST(Startup, BackgroundIsTheProgramsColourOnTheScreenshot) {
   Tessaly t = Tessaly::Start(FreshWorkDir(L"colour"));
+  BringToFront(t.dialog);
   Image shot = Screenshot(t.dialog, L"main-dialog");
   RECT outer = WindowRect(t.dialog), client = ClientRectOnScreen(t.dialog);
   // Right of every control, and below the radio buttons' row of 大.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -167,6 +168,41 @@ MessageBoxInfo Tessaly::WaitReport() {
 }
 
 std::vector<HWND> Tessaly::OtherWindows() const { return OtherVisibleWindows(process.Id(), dialog); }
+
+// Compares whole files without printing a megabyte when they differ.
+::testing::AssertionResult SameBytes(const std::vector<std::uint8_t>& want, const fs::path& file) {
+  if (!fs::exists(file)) return ::testing::AssertionFailure() << Utf8(file.wstring()) << " was not written";
+  auto got = ReadFileBytes(file);
+  if (got.size() != want.size())
+    return ::testing::AssertionFailure() << Utf8(file.wstring()) << " has " << got.size() << " bytes, not " << want.size();
+  auto diff = std::mismatch(want.begin(), want.end(), got.begin());
+  if (diff.first != want.end())
+    return ::testing::AssertionFailure() << Utf8(file.wstring()) << " differs first at byte " << (diff.first - want.begin())
+                                         << ": " << int(*diff.second) << " instead of " << int(*diff.first);
+  return ::testing::AssertionSuccess();
+}
+
+void ExpectHelpViewerOn(const std::vector<DWORD>& before, const fs::path& chm) {
+  DWORD viewer = 0;
+  bool shown = WaitFor([&] {
+    for (DWORD pid : ProcessesNamed(L"hh.exe"))
+      if (std::find(before.begin(), before.end(), pid) == before.end()) {
+        viewer = pid;
+        WindowQuery q;
+        q.pid = pid;
+        if (!FindWindows(q).empty()) return true;
+      }
+    return false;
+  });
+  if (!viewer) {
+    ADD_FAILURE() << "no help viewer started";
+    return;
+  }
+  std::wstring line = CommandLineOf(viewer);
+  KillProcess(viewer);
+  EXPECT_TRUE(shown) << "the help viewer shows no window";
+  EXPECT_NE(line.find(chm.wstring()), std::wstring::npos) << "help viewer's command line: " << Utf8(line);
+}
 
 void ExpectMessageAndOk(const MessageBoxInfo& box, const wchar_t* text, const wchar_t* caption) {
   EXPECT_EQ(box.text, text) << Utf8(box.text);

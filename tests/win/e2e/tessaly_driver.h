@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "winbench.h"
 
 namespace e2e {
@@ -42,6 +44,9 @@ fs::path MaskOf(const fs::path& folder, int sizeButton);
 // from background and insert through the mask's blue byte, the row fill copied from the background.
 std::vector<std::uint8_t> ExpectedComposite(const fs::path& background, const fs::path& mask, const fs::path& insert);
 
+// The file holds exactly want (a short message when it does not, never a megabyte of bytes).
+::testing::AssertionResult SameBytes(const std::vector<std::uint8_t>& want, const fs::path& file);
+
 // One running tessaly.exe and its main dialog.
 class Tessaly {
 public:
@@ -75,6 +80,10 @@ public:
   // Visible windows of the process besides the main dialog.
   std::vector<HWND> OtherWindows() const;
 };
+
+// Expects a help viewer started after the processes in before: a new hh.exe whose command line
+// names chm, with a visible window; then ends that viewer.
+void ExpectHelpViewerOn(const std::vector<DWORD>& before, const fs::path& chm);
 
 // Expects a plain message: text, caption, an OK button and no icon; then presses OK.
 void ExpectMessageAndOk(const winbench::MessageBoxInfo& box, const wchar_t* text, const wchar_t* caption);

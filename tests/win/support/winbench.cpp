@@ -179,18 +179,22 @@ void KillProcess(DWORD pid) {
 }
 
 std::wstring CommandLineOf(DWORD pid) {
-  // ProcessCommandLineInformation (60): a UNICODE_STRING followed by its characters.
-  using QueryFn = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+  // Read from the process's own parameter block, through its PEB.
+  using QueryFn = LONG(WINAPI*)(HANDLE, PROCESSINFOCLASS, void*, ULONG, ULONG*);
   auto query = reinterpret_cast<QueryFn>(
       reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
-  HANDLE h = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  HANDLE h = ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
   if (!h || !query) return {};
-  std::vector<std::uint8_t> buf(65536);
-  ULONG len = 0;
   std::wstring line;
-  if (query(h, 60, buf.data(), ULONG(buf.size()), &len) == 0) {
-    auto* us = reinterpret_cast<UNICODE_STRING*>(buf.data());
-    line.assign(us->Buffer, us->Length / sizeof(wchar_t));
+  PROCESS_BASIC_INFORMATION basic{};
+  PEB peb{};
+  RTL_USER_PROCESS_PARAMETERS params{};
+  SIZE_T n = 0;
+  if (query(h, ProcessBasicInformation, &basic, sizeof basic, nullptr) == 0 &&
+      ::ReadProcessMemory(h, basic.PebBaseAddress, &peb, sizeof peb, &n) &&
+      ::ReadProcessMemory(h, peb.ProcessParameters, &params, sizeof params, &n)) {
+    line.resize(params.CommandLine.Length / sizeof(wchar_t));
+    if (!::ReadProcessMemory(h, params.CommandLine.Buffer, line.data(), params.CommandLine.Length, &n)) line.clear();
   }
   ::CloseHandle(h);
   return line;
