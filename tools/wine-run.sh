@@ -61,22 +61,25 @@ start_bench() {
   # A persistent server: it stays up between the programs of the run until it is told to go.
   # Nothing started here may keep the caller's output open (ctest waits for it), nor the lock.
   "$WINESERVER" -p </dev/null >"$bench/wineserver.log" 2>&1 9>&-
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    echo "wine-run: making the Wine prefix $WINEPREFIX" >&2
-    "$wine_dir/wine64" wineboot --init </dev/null >"$bench/wineboot.log" 2>&1 9>&-
-  else
-    # Starts Wine's own services now, so that they do not inherit the output of a test.
-    "$wine_dir/wine64" wineboot </dev/null >"$bench/wineboot.log" 2>&1 9>&-
-  fi
-  # Every program in one virtual desktop of the display's size: Wine then draws the frames and
-  # captions itself, and a minimised window as the system shows it, as on a Windows screen.
   if [ ! -f "$WINEPREFIX/.tessaly-desktop" ]; then
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+      echo "wine-run: making the Wine prefix $WINEPREFIX" >&2
+      "$wine_dir/wine64" wineboot --init </dev/null >"$bench/wineboot.log" 2>&1 9>&-
+    fi
+    # Every program in one virtual desktop of the display's size: Wine then draws the frames and
+    # captions itself, and a minimised window as the system shows it, as on a Windows screen.
     "$wine_dir/wine64" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f \
       </dev/null >>"$bench/wineboot.log" 2>&1 9>&- &&
     "$wine_dir/wine64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f \
       </dev/null >>"$bench/wineboot.log" 2>&1 9>&- &&
     : >"$WINEPREFIX/.tessaly-desktop"
+    # The desktop already started by wineboot is not a virtual one: start again.
+    "$WINESERVER" -k 2>/dev/null
+    "$WINESERVER" -w 2>/dev/null
+    "$WINESERVER" -p </dev/null >>"$bench/wineserver.log" 2>&1 9>&-
   fi
+  # Starts Wine's own services now, so that they do not inherit the output of a test.
+  "$wine_dir/wine64" wineboot </dev/null >>"$bench/wineboot.log" 2>&1 9>&-
 }
 
 stop_bench() {
