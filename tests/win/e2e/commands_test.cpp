@@ -70,12 +70,13 @@ TEST(Commands, CompositeUsesTheSizeCheckedWhenCreateIsPressed) {
   }
 }
 
-// A refusal: what is loaded (or tried), the message it brings, and what "作成" says afterwards.
+// A refusal: the pictures loaded, the message that refuses the last of them (if any), and what
+// "作成" says afterwards.
 struct Refusal {
   const char* name;
-  const wchar_t* background;  // picture tried as background, or nullptr
-  const wchar_t* insert;      // picture tried as insert, or nullptr
-  const wchar_t* loadText;    // message of the refused load, or nullptr
+  const wchar_t* background;  // picture loaded as background, or nullptr
+  const wchar_t* insert;      // picture loaded as insert, or nullptr
+  const wchar_t* loadText;    // message refusing the last picture loaded, or nullptr
   const wchar_t* loadCaption;
   const wchar_t* createText;  // message of "作成" afterwards
 };
@@ -85,26 +86,28 @@ class Refusals : public testing::TestWithParam<Refusal> {};
 TEST_P(Refusals, NoSaveDialog) {
   const Refusal& r = GetParam();
   Tessaly t = Tessaly::Start(FreshWorkDir(Wide(r.name)));
-  for (auto [command, picture] : {std::pair{kLoadBackground, r.background}, std::pair{kLoadInsert, r.insert}}) {
-    if (!picture) continue;
-    t.Load(command, Picture(picture));
-    bool refused = r.loadText && picture == (r.insert ? r.insert : r.background);
-    if (refused) {
+  std::vector<std::pair<int, const wchar_t*>> loads;
+  if (r.background) loads.emplace_back(kLoadBackground, r.background);
+  if (r.insert) loads.emplace_back(kLoadInsert, r.insert);
+  for (std::size_t i = 0; i < loads.size(); ++i) {
+    t.Load(loads[i].first, Picture(loads[i].second));
+    if (r.loadText && i + 1 == loads.size()) {
       MessageBoxInfo box = t.WaitMessage();
-      if (std::string(r.name) == "Depth32Background") Screenshot(box.window, L"validation-message");
+      Screenshot(box.window, L"validation-" + Wide(r.name));
       ExpectMessageAndOk(box, r.loadText, r.loadCaption);
     }
     ExpectNothingShown(t);
   }
   t.Click(kCreate);
   ExpectMessageAndOk(t.WaitMessage(), r.createText, kErrorCaption);
+  // The command has ended after the message: no save dialog, not even a hidden one.
   Sync(t.dialog);
   WindowQuery anyDialog;
   anyDialog.pid = t.Pid();
   anyDialog.cls = L"#32770";
   anyDialog.except = t.dialog;
   anyDialog.visible = false;
-  EXPECT_TRUE(FindWindows(anyDialog).empty()) << "a window came after the message";
+  EXPECT_TRUE(FindWindows(anyDialog).empty()) << "a dialog came after the message";
 }
 
 INSTANTIATE_TEST_SUITE_P(
