@@ -193,9 +193,10 @@ void ExpectHelpViewerOn(const std::vector<DWORD>& before, const fs::path& chm) {
         if (!FindWindows(q).empty()) return true;
       }
     return false;
-  });
+  }, 3 * kWaitMs);  // the first start of the viewer in a new prefix is slow on a loaded machine
   if (!viewer) {
-    ADD_FAILURE() << "no help viewer started";
+    Screenshot(::GetDesktopWindow(), L"help-viewer-missing");
+    ADD_FAILURE() << "no help viewer started (screen saved as help-viewer-missing.png)";
     return;
   }
   std::wstring line = CommandLineOf(viewer);

@@ -466,26 +466,36 @@ MessageBoxInfo ReadMessageBox(HWND box) {
   return info;
 }
 
-MessageBoxInfo WaitMessageBox(DWORD pid, HWND owner, DWORD timeoutMs, HWND except) {
+// Waits for a dialog (#32770) of pid owned by owner that is of the kind isKind tells, and for its
+// thread to have handled what was sent before.
+static HWND WaitOwnedDialog(DWORD pid, HWND owner, HWND except, const char* kind, DWORD timeoutMs,
+                            const std::function<bool(HWND)>& isKind) {
   WindowQuery q;
   q.pid = pid;
   q.cls = L"#32770";
   q.owner = owner;
   q.except = except;
-  HWND box = nullptr;
-  // A file dialog is a #32770 owned by the same window: a message box has no combo box.
+  HWND found = nullptr;
   if (!WaitFor(
           [&] {
             for (HWND w : FindWindows(q))
-              if (!::FindWindowExW(w, nullptr, L"ComboBox", nullptr) && !::GetDlgItem(w, 0x47C)) {
-                box = w;
+              if (isKind(w)) {
+                found = w;
                 return true;
               }
             return false;
           },
           timeoutMs))
-    Fail("no message box owned by " + Hex(owner) + " appeared within " + std::to_string(timeoutMs) + " ms");
-  Sync(box);
+    Fail(std::string("no ") + kind + " owned by " + Hex(owner) + " appeared within " + std::to_string(timeoutMs) + " ms");
+  Sync(found);
+  return found;
+}
+
+MessageBoxInfo WaitMessageBox(DWORD pid, HWND owner, DWORD timeoutMs, HWND except) {
+  // A file dialog is a #32770 owned by the same window: a message box has no combo box.
+  HWND box = WaitOwnedDialog(pid, owner, except, "message box", timeoutMs, [](HWND w) {
+    return !::FindWindowExW(w, nullptr, L"ComboBox", nullptr) && !::GetDlgItem(w, 0x47C);
+  });
   return ReadMessageBox(box);
 }
 
@@ -598,24 +608,8 @@ constexpr int kFileTypeBox = 0x470;  // the file type combo box
 }  // namespace
 
 HWND WaitFileDialog(DWORD pid, HWND owner, DWORD timeoutMs) {
-  WindowQuery q;
-  q.pid = pid;
-  q.cls = L"#32770";
-  q.owner = owner;
-  HWND dialog = nullptr;
-  if (!WaitFor(
-          [&] {
-            for (HWND w : FindWindows(q))
-              if (::GetDlgItem(w, kFileNameBox)) {
-                dialog = w;
-                return true;
-              }
-            return false;
-          },
-          timeoutMs))
-    Fail("no file dialog owned by " + Hex(owner) + " appeared within " + std::to_string(timeoutMs) + " ms");
-  Sync(dialog);
-  return dialog;
+  return WaitOwnedDialog(pid, owner, nullptr, "file dialog", timeoutMs,
+                         [](HWND w) { return ::GetDlgItem(w, kFileNameBox) != nullptr; });
 }
 
 void ChooseFile(HWND fileDialog, const fs::path& path) {
