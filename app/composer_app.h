@@ -5,6 +5,7 @@
 
 class CComposerApp : public CWinApp {
 public:
+  ~CComposerApp() override = default;
   BOOL InitInstance() override;
 
   DECLARE_MESSAGE_MAP()
