@@ -1,16 +1,13 @@
 // The application object that the framework's functions find while its tests run; its title is
 // the test executable's base name, as a program's would be.
-#include <windows.h>
+#include "test_app.h"
 
-#include "framework/win_app.h"
+BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
+  ON_COMMAND(kAppCommand, OnAppCommand)  // void OnAppCommand()
+END_MESSAGE_MAP()
 
 namespace {
-
-class CTestApp : public CWinApp {
-public:
-  CTestApp() { InitFromModule(::GetModuleHandleA(nullptr)); }
-};
-
 CTestApp theTestApp;
+}
 
-}  // namespace
+CTestApp& TestApp() { return theTestApp; }

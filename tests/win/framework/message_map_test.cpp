@@ -1,0 +1,70 @@
+// Message maps: a class's entries before its base's, commands the window leaves to the
+// application's map, and handlers that ask for the system's default handling.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/wnd.h"
+#include "test_app.h"
+
+namespace {
+
+class CBaseWnd : public CWnd {
+public:
+  std::string m_strLog;
+  void OnShared() { m_strLog += "base-shared "; }
+  void OnBaseOnly() { m_strLog += "base-only "; }
+  void OnPaint() {  // a handler that leaves the message to the system
+    m_strLog += "paint ";
+    Default();
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CBaseWnd, CWnd)
+  ON_COMMAND(1, OnShared)
+  ON_COMMAND(2, OnBaseOnly)
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+class CDerivedWnd : public CBaseWnd {
+public:
+  void OnShared() { m_strLog += "derived-shared "; }
+  void OnClose() { m_strLog += "close "; }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CDerivedWnd, CBaseWnd)
+  ON_COMMAND(1, OnShared)
+  ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+bool Command(CWnd& wnd, UINT id, UINT notification = 0) {
+  LRESULT result = 0;
+  return wnd.OnWndMsg(WM_COMMAND, MAKEWPARAM(id, notification), 0, &result);
+}
+
+TEST(MessageMap, DerivedEntriesComeBeforeTheBaseClassesAndTheApplication) {
+  CDerivedWnd wnd;
+  const int appCommandsBefore = TestApp().m_nAppCommands;
+
+  EXPECT_TRUE(Command(wnd, 1));                  // both maps bind it: the derived one wins
+  EXPECT_TRUE(Command(wnd, 2));                  // only the base binds it
+  EXPECT_TRUE(Command(wnd, kAppCommand));        // neither: the application's map has it
+  EXPECT_FALSE(Command(wnd, 777));               // nobody: left to the system
+  EXPECT_FALSE(Command(wnd, 1, EN_CHANGE));      // a control's notification is no command
+  EXPECT_EQ(wnd.m_strLog, "derived-shared base-only ");
+  EXPECT_EQ(TestApp().m_nAppCommands, appCommandsBefore + 1);
+}
+
+TEST(MessageMap, WindowMessagesReachTheirHandlersAndDefaultLeavesThemToTheSystem) {
+  CDerivedWnd wnd;
+  LRESULT result = 0;
+  EXPECT_TRUE(wnd.OnWndMsg(WM_CLOSE, 0, 0, &result));
+  EXPECT_FALSE(wnd.OnWndMsg(WM_PAINT, 0, 0, &result)) << "the handler asked for the default";
+  EXPECT_FALSE(wnd.OnWndMsg(WM_SIZE, 0, 0, &result)) << "no entry";
+  EXPECT_TRUE(wnd.OnWndMsg(WM_CLOSE, 0, 0, &result)) << "Default() holds for one message only";
+  EXPECT_EQ(wnd.m_strLog, "close paint close ");
+}
+
+}  // namespace
