@@ -509,34 +509,39 @@ void AnswerMessageBox(const MessageBoxInfo& box, int id) {
 
 namespace {
 
-}  // namespace
-
-Image DrawIconImage(HICON icon, int w, int h, std::uint32_t bg) {
+// A w x h image of what draw(dc) paints into a 32-bit top-down bitmap whose pixels start as bg.
+Image DrawnImage(int w, int h, std::uint32_t bg, const std::function<void(HDC)>& draw) {
   HDC screen = ::GetDC(nullptr);
   HDC dc = ::CreateCompatibleDC(screen);
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof bi.bmiHeader;
   bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biHeight = -h;  // top row first
   bi.bmiHeader.biPlanes = 1;
   bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
   HBITMAP bmp = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = ::SelectObject(dc, bmp);
   auto* px = static_cast<std::uint32_t*>(bits);
-  std::fill(px, px + w * h, bg);
-  ::DrawIconEx(dc, 0, 0, icon, w, h, 0, nullptr, DI_NORMAL);
+  std::fill(px, px + std::size_t(w) * h, bg);
+  draw(dc);
   ::GdiFlush();
   Image img;
   img.width = w;
   img.height = h;
-  img.pixels.assign(px, px + w * h);
+  img.pixels.assign(px, px + std::size_t(w) * h);
   for (auto& p : img.pixels) p &= 0xFFFFFF;
   ::SelectObject(dc, old);
   ::DeleteObject(bmp);
   ::DeleteDC(dc);
   ::ReleaseDC(nullptr, screen);
   return img;
+}
+
+}  // namespace
+
+Image DrawIconImage(HICON icon, int w, int h, std::uint32_t bg) {
+  return DrawnImage(w, h, bg, [&](HDC dc) { ::DrawIconEx(dc, 0, 0, icon, w, h, 0, nullptr, DI_NORMAL); });
 }
 
 namespace {
@@ -647,29 +652,12 @@ std::vector<std::wstring> FileDialogFilters(HWND fileDialog) {
 // Screen captures
 
 Image CaptureScreen(const RECT& r) {
-  Image img;
-  img.width = r.right - r.left;
-  img.height = r.bottom - r.top;
-  if (img.width <= 0 || img.height <= 0) return {};
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return {};
   HDC screen = ::GetDC(nullptr);
-  HDC dc = ::CreateCompatibleDC(screen);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = img.width;
-  bi.bmiHeader.biHeight = -img.height;  // top row first
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bmp = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = ::SelectObject(dc, bmp);
-  ::BitBlt(dc, 0, 0, img.width, img.height, screen, r.left, r.top, SRCCOPY | CAPTUREBLT);
-  ::GdiFlush();
-  auto* px = static_cast<const std::uint32_t*>(bits);
-  img.pixels.assign(px, px + std::size_t(img.width) * img.height);
-  for (auto& p : img.pixels) p &= 0xFFFFFF;
-  ::SelectObject(dc, old);
-  ::DeleteObject(bmp);
-  ::DeleteDC(dc);
+  Image img = DrawnImage(w, h, 0, [&](HDC dc) {
+    ::BitBlt(dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY | CAPTUREBLT);
+  });
   ::ReleaseDC(nullptr, screen);
   return img;
 }
