@@ -20,8 +20,9 @@ test: build
 	@tools/run-tests.sh $(PRESETS)
 
 run: configure
+	@cmake --build --preset win32 --target dist
 	@cmake --build --preset win64 --target dist
-	@tools/run-program.sh dist/win64/tessaly.exe
+	@tools/run-program.sh
 
 dist: build
 	@tools/make-dist.sh

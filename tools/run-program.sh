@@ -1,29 +1,44 @@
 #!/usr/bin/env bash
-# make run: starts the win64 program under Wine.
-#   tools/run-program.sh dist/win64/tessaly.exe
+# make run: starts tessaly.exe under Wine: the 32-bit program that ships (dist/win32) where Wine's
+# 32-bit route is installed (tools/bootstrap.sh installs it), else the 64-bit build of the same
+# sources (dist/win64), and says so.
 # With a display ($DISPLAY answers), the program opens there and the command ends with it.
 # Without one, it runs on a private virtual display: once its main dialog is up, a screenshot is
 # saved (build/win64/screenshots/run.png), its path is printed, and everything is stopped again.
 set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-exe=${1:?usage: $0 path/to/tessaly.exe}
-exe=$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")
+# shellcheck source=tools/wine-env.sh
+. "$root/tools/wine-env.sh"
 build=$root/build/win64
 caption="テサリー Ver1.0"
-wine_dir=/usr/lib/wine
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
-  # The user's display, and a prefix of its own (made by Wine on first use): the test bench's
-  # prefix runs everything in a virtual desktop, which a person does not want here.
-  export WINEPREFIX=$build/wine-display/prefix WINESERVER=$wine_dir/wineserver64 WINEARCH=win64
-  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
-  mkdir -p "$(dirname "$WINEPREFIX")"
-  cd "$(dirname "$exe")" && exec "$wine_dir/wine64" "$exe"
+  # The user's display, and a prefix of its own: the test bench's prefix runs everything in a
+  # virtual desktop, which a person does not want here.
+  wine_setup "$root/build/wine-display/prefix"
+  headless=0
+else
+  # No display: a bench of our own (its own folder, so that a test run is not disturbed).
+  export TESSALY_BENCH_DIR=$root/build/wine-run-bench
+  wine_setup "$TESSALY_BENCH_DIR/prefix"
+  headless=1
 fi
 
-# No display: a bench of our own (its own folder, so that a test run is not disturbed).
-export TESSALY_BENCH_DIR=$build/wine-run-bench
+if [ "$wine32_route" = 1 ]; then
+  exe=$root/dist/win32/tessaly.exe
+  echo "run-program: starting the 32-bit program, $exe"
+else
+  exe=$root/dist/win64/tessaly.exe
+  echo "run-program: Wine's 32-bit route is not installed (tools/bootstrap.sh installs it);" \
+       "starting the 64-bit build, $exe"
+fi
+
+if [ "$headless" = 0 ]; then
+  wine_make_prefix
+  cd "$(dirname "$exe")" && exec "$wine64" "$exe"
+fi
+
 shots=$build/screenshots
 shot=$shots/run.png
 mkdir -p "$shots"
@@ -44,7 +59,7 @@ else
 fi
 # End the program through its wine server; its runner then leaves the bench, which stops.
 trap - EXIT
-WINEPREFIX=$TESSALY_BENCH_DIR/prefix "$wine_dir/wineserver64" -k 2>/dev/null
+"$WINESERVER" -k 2>/dev/null
 wait "$program" 2>/dev/null
 "$root/tools/wine-run.sh" --stop
 exit $status

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Runs a Windows program of the win64 build under Wine, on a private X display:
+# Runs a Windows program of the win64 or win32 build under Wine, on a private X display:
 #   tools/wine-run.sh prog.exe args...   run it and pass its exit status through
 #   tools/wine-run.sh --start            bring the bench up for the calling test run (ctest fixture)
 #   tools/wine-run.sh --stop             the calling test run is done with the bench (ctest fixture)
 #
 # The bench is one Xvfb display, one Wine prefix (made once with wineboot) and its wine server,
-# all under $TESSALY_BENCH_DIR (default build/win64/wine-bench). ctest's set-up test starts it and
+# all under $TESSALY_BENCH_DIR (default build/wine-bench, shared by both presets: the prefix holds
+# the 32-bit and the 64-bit system folders, tools/wine-env.sh). ctest's set-up test starts it and
 # its clean-up test stops it, so the display and the server stay up for the whole run; each test
 # run that uses it is recorded by the process id of its ctest, and the bench is stopped when the
 # last of them is done. Run outside ctest, the wrapper brings up a bench of its own for the one
@@ -13,19 +14,13 @@
 set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-bench=${TESSALY_BENCH_DIR:-$root/build/win64/wine-bench}
-wine_dir=/usr/lib/wine          # Debian's wine64 keeps its loader and server here, off the PATH
+# shellcheck source=tools/wine-env.sh
+. "$root/tools/wine-env.sh"
+bench=${TESSALY_BENCH_DIR:-$root/build/wine-bench}
 state=$bench/state              # DISPLAY and the Xvfb process id of the running bench
 users=$bench/users              # one file per test run (ctest's process id) using the bench
 
-export WINEPREFIX=$bench/prefix
-export WINESERVER=$wine_dir/wineserver64
-export WINEDEBUG=-all
-export WINEARCH=win64
-# No Mono or Gecko installer dialogs while the prefix is made: these machines have neither.
-export WINEDLLOVERRIDES="mscoree=;mshtml="
-# Japanese locale: the ANSI code page of the programs is 932.
-export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+wine_setup "$bench/prefix"
 
 mkdir -p "$bench" "$users"
 
@@ -58,19 +53,20 @@ start_bench() {
   printf 'display=:%s\nxvfb_pid=%s\n' "$number" "$pid" >"$state"
   read_state
   export DISPLAY=$display
+  if ! wine_make_prefix --check; then
+    echo "wine-run: making the Wine prefix $WINEPREFIX" >&2
+    wine_make_prefix
+    "$WINESERVER" -w 2>/dev/null  # the server that wineboot started on its own has ended
+  fi
   # A persistent server: it stays up between the programs of the run until it is told to go.
   # Nothing started here may keep the caller's output open (ctest waits for it), nor the lock.
   "$WINESERVER" -p </dev/null >"$bench/wineserver.log" 2>&1 9>&-
   if [ ! -f "$WINEPREFIX/.tessaly-desktop" ]; then
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-      echo "wine-run: making the Wine prefix $WINEPREFIX" >&2
-      "$wine_dir/wine64" wineboot --init </dev/null >"$bench/wineboot.log" 2>&1 9>&-
-    fi
     # Every program in one virtual desktop of the display's size: Wine then draws the frames and
     # captions itself, and a minimised window as the system shows it, as on a Windows screen.
-    "$wine_dir/wine64" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f \
+    "$wine64" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f \
       </dev/null >>"$bench/wineboot.log" 2>&1 9>&- &&
-    "$wine_dir/wine64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f \
+    "$wine64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f \
       </dev/null >>"$bench/wineboot.log" 2>&1 9>&- &&
     : >"$WINEPREFIX/.tessaly-desktop"
     # The desktop already started by wineboot is not a virtual one: start again.
@@ -79,7 +75,7 @@ start_bench() {
     "$WINESERVER" -p </dev/null >>"$bench/wineserver.log" 2>&1 9>&-
   fi
   # Starts Wine's own services now, so that they do not inherit the output of a test.
-  "$wine_dir/wine64" wineboot </dev/null >>"$bench/wineboot.log" 2>&1 9>&-
+  "$wine64" wineboot </dev/null >>"$bench/wineboot.log" 2>&1 9>&-
 }
 
 stop_bench() {
@@ -136,6 +132,6 @@ with_lock join $$ || exit 1
 trap 'with_lock leave $$' EXIT
 read_state
 export DISPLAY=$display
-"$wine_dir/wine64" "$@" 9>&-
+"$wine64" "$@" 9>&-
 status=$?
 exit $status

@@ -1,7 +1,8 @@
 // The standard report of a file error: a real message box, read from another thread.
 #include <gtest/gtest.h>
 
-#include <future>
+#include <stdexcept>
+#include <string>
 
 #include "framework/file.h"
 #include "framework/file_error_report.h"
@@ -12,17 +13,32 @@ using tessaly::FileErrorCause;
 
 namespace {
 
-// Shows the report for error on this thread; another thread reads the box and presses OK.
+// Shows the report for error on this thread; another thread reads the box and presses OK. A
+// Win32 thread: the 32-bit build has no threading run time behind std::thread.
 winbench::MessageBoxInfo ShowAndRead(const tessaly::FileError& error) {
-  auto reader = std::async(std::launch::async, [] {
-    winbench::MessageBoxInfo box = winbench::WaitMessageBox(::GetCurrentProcessId(), nullptr);
-    winbench::MessageBoxInfo seen = box;
-    seen.hasIcon = winbench::ShowsStopIcon(box);
-    winbench::AnswerMessageBox(box, IDOK);
-    return seen;
-  });
+  struct Reader {
+    winbench::MessageBoxInfo seen;
+    std::string failure;
+    static DWORD WINAPI Run(void* self) {
+      Reader& reader = *static_cast<Reader*>(self);
+      try {
+        winbench::MessageBoxInfo box = winbench::WaitMessageBox(::GetCurrentProcessId(), nullptr);
+        reader.seen = box;
+        reader.seen.hasIcon = winbench::ShowsStopIcon(box);
+        winbench::AnswerMessageBox(box, IDOK);
+      } catch (const std::exception& e) {
+        reader.failure = e.what();
+      }
+      return 0;
+    }
+  } reader;
+  HANDLE thread = ::CreateThread(nullptr, 0, Reader::Run, &reader, 0, nullptr);
+  if (thread == nullptr) throw std::runtime_error("cannot start the reading thread");
   AfxReportFileError(error, nullptr);
-  return reader.get();
+  ::WaitForSingleObject(thread, INFINITE);
+  ::CloseHandle(thread);
+  if (!reader.failure.empty()) throw std::runtime_error(reader.failure);
+  return reader.seen;
 }
 
 TEST(FileErrorReport, ShowsTheCauseAndNameUnderTheAppTitleWithAStopIcon) {

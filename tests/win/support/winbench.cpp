@@ -267,14 +267,14 @@ std::vector<HWND> FindWindows(const WindowQuery& query) {
   struct Search {
     const WindowQuery* q;
     std::vector<HWND> found;
+    // A window procedure's calling convention (stdcall on 32-bit Windows), as no lambda has.
+    static BOOL CALLBACK Visit(HWND w, LPARAM p) {
+      auto* s = reinterpret_cast<Search*>(p);
+      if (Matches(w, *s->q)) s->found.push_back(w);
+      return TRUE;
+    }
   } search{&query, {}};
-  ::EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        if (Matches(w, *s->q)) s->found.push_back(w);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  ::EnumWindows(Search::Visit, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 

@@ -1,0 +1,77 @@
+# Sourced by the scripts that run tessaly under Wine (tools/wine-run.sh, tools/run-program.sh):
+# the one place that says how Wine is set up for the project.
+#
+#   wine_setup PREFIX   exports the environment for the Wine prefix PREFIX and sets $wine64 to
+#                       the loader to start programs with; $wine32_route is 1 when 32-bit
+#                       programs run too (through Wine's i386 loader under qemu-i386), else 0
+#   wine_make_prefix    makes the prefix once (both 64-bit and 32-bit system folders), quietly;
+#                       with --check it only tells whether the prefix is ready
+#
+# Debian's wine64 keeps its loader and server in Wine's library folder, off the PATH. A 64-bit
+# Wine process starts a 32-bit program by executing the loader beside its own, named without
+# "64". The kernel of these machines runs no 32-bit code, so the project keeps its own loader
+# folder, build/wine-loader/lib/wine, in which that loader is a script that runs Wine's i386
+# loader under qemu-i386. Wine finds its libraries and data from its own executable's folder, so
+# the folder holds real copies of both loaders and links to the system's library and data folders.
+
+wine_system_dir=/usr/lib/wine
+wine_loader_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/wine-loader
+
+# Makes (or brings up to date) the loader folder; fails where the 32-bit route is not installed.
+wine_make_loader() {
+  [ -x "$wine_system_dir/wine" ] && command -v qemu-i386 >/dev/null || return 1
+  local dir=$wine_loader_root/lib/wine
+  if cmp -s "$wine_system_dir/wine64" "$dir/wine64" && cmp -s "$wine_system_dir/wine" "$dir/wine.i386" &&
+     [ -x "$dir/wine" ]; then
+    return 0
+  fi
+  rm -rf "$wine_loader_root"
+  mkdir -p "$dir" "$wine_loader_root/share" || return 1
+  cp "$wine_system_dir/wine64" "$dir/wine64" && cp "$wine_system_dir/wine" "$dir/wine.i386" || return 1
+  local arch
+  for arch in x86_64-linux-gnu i386-linux-gnu; do ln -s "/usr/lib/$arch" "$wine_loader_root/lib/$arch"; done
+  ln -s /usr/share/wine "$wine_loader_root/share/wine"
+  # WINELOADERNOEXEC: the i386 loader must not re-execute itself through its preloader, which
+  # qemu cannot run. qemu-i386 -0 gives the program the name Wine expects for itself.
+  cat >"$dir/wine" <<'LOADER'
+#!/bin/sh
+here=$(dirname "$0")
+WINELOADERNOEXEC=1 exec qemu-i386 -0 wine "$here/wine.i386" "$@"
+LOADER
+  chmod +x "$dir/wine"
+}
+
+wine_setup() {
+  export WINEPREFIX=$1
+  export WINESERVER=$wine_system_dir/wineserver64
+  export WINEDEBUG=-all
+  export WINEARCH=win64
+  # No Mono or Gecko installer dialogs while a prefix is made: these machines have neither.
+  export WINEDLLOVERRIDES="mscoree=;mshtml="
+  # Japanese locale: the ANSI code page of the programs is 932.
+  export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+  if wine_make_loader; then
+    wine64=$wine_loader_root/lib/wine/wine64
+    wine32_route=1
+  else
+    wine64=$wine_system_dir/wine64
+    wine32_route=0
+  fi
+}
+
+wine_make_prefix() {
+  local syswow=$WINEPREFIX/drive_c/windows/syswow64
+  # A prefix made before the 32-bit route was installed lacks the 32-bit system: made anew.
+  if [ -f "$WINEPREFIX/system.reg" ] && { [ "$wine32_route" = 0 ] || [ -f "$syswow/kernel32.dll" ]; }; then
+    return 0
+  fi
+  [ "${1:-}" = --check ] && return 1
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  if [ "$wine32_route" = 1 ]; then
+    # wineboot fills the 32-bit system folder only when it finds rundll32.exe there already.
+    mkdir -p "$syswow"
+    cp /usr/lib/i386-linux-gnu/wine/i386-windows/rundll32.exe "$syswow/"
+  fi
+  "$wine64" wineboot --init </dev/null >"$WINEPREFIX/../wineboot.log" 2>&1 9>&-
+}
