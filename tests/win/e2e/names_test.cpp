@@ -94,6 +94,17 @@ TEST(Names, UnusableNameInTheOpenDialogIsToldAndTheEarlierPictureKept) {
   t.Compose(work / L"out.bmp");
   EXPECT_TRUE(SameBytes(ExpectedComposite(Picture(L"background.bmp"), MaskOf(DistDir(), kMedium), Picture(L"insert.bmp")),
                         work / L"out.bmp"));
+
+  // One byte less fits: 259 bytes of ASCII, and 7 + 161 + 85 + 6 bytes of code page 932.
+  const fs::path ascii259 = AsciiPathOfLength(root / L"c", 259);
+  const fs::path japanese259 = root / kSo80 / std::wstring(42, L'ソ') / L"bg.bmp";
+  PutPicture(ascii259, L"insert2.bmp");
+  PutPicture(japanese259, L"background.bmp");
+  t.Load(kLoadBackground, ascii259);
+  t.Load(kLoadInsert, japanese259);
+  ExpectNothingShown(t);
+  t.Compose(work / L"fits.bmp");
+  EXPECT_TRUE(SameBytes(ExpectedComposite(ascii259, MaskOf(DistDir(), kMedium), japanese259), work / L"fits.bmp"));
 }
 
 TEST(Names, UnusableNameInTheSaveDialogIsToldAndNothingWritten) {
