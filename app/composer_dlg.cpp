@@ -22,6 +22,12 @@ const char kWrongDepthText[] = "画像の画質は２４ビットでなければ
 const char kWrongDepthCaption[] = "フォーマットエラー";
 const char kWrongSizeText[] = "画像のサイズはピクセルで６３０×６３０でなければなりません";
 const char kWrongSizeCaption[] = "サイズエラー";
+// The texts that name a file have "%1" where its name stands.
+const char kNameTooLongText[] = "%1 は長すぎるため、ファイル名として使えません。フォルダー名も含めて半角２５９文字（全角の文字は２文字分）以内にしてください。";
+const char kNameUnrepresentableText[] = "%1 には使えない文字（「?」の所）が含まれているため、ファイル名として使えません。その文字を含まないファイル名とフォルダー名にしてください。";
+const char kFileNameCaption[] = "ファイル名エラー";
+const char kPictureChangedText[] = "%1 は読み込んだ後に変更され、６３０×６３０ピクセル、２４ビットの画像ではなくなりました。画像を直してから、もう一度「作成」を押してください。";
+const char kPictureChangedCaption[] = "画像エラー";
 
 // dest = its own text followed by name; emptied instead where the whole would not fit, so that
 // a cut path is never used.
@@ -32,6 +38,39 @@ void AppendFileName(char (&dest)[MAX_PATH], const char* name) {
     return;
   }
   std::strcat(dest, name);
+}
+
+// A file's name for a message box. The box wraps its text only at spaces and between double-byte
+// characters, so a long run of other single-byte characters (a long ASCII folder name) would make
+// it wider than the screen: such a run is broken into lines of at most kLongestRun bytes, after a
+// backslash where one lies in the second half of the line.
+std::string BreakLongRuns(const std::string& name) {
+  constexpr size_t kLongestRun = 48;
+  std::string shown;
+  size_t runStart = 0;                      // where the current run starts in shown
+  size_t afterBackslash = std::string::npos;  // just after the run's last backslash in shown
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (::IsDBCSLeadByte(static_cast<BYTE>(c)) && i + 1 < name.size()) {
+      shown.append(name, i++, 2);
+    } else if (c == ' ') {
+      shown.push_back(c);
+    } else {
+      if (shown.size() - runStart == kLongestRun) {
+        const bool nearEnd = afterBackslash != std::string::npos && afterBackslash > runStart + kLongestRun / 2;
+        const size_t at = nearEnd ? afterBackslash : shown.size();
+        shown.insert(at, 1, '\n');
+        runStart = at + 1;
+        afterBackslash = std::string::npos;
+      }
+      shown.push_back(c);
+      if (c == '\\') afterBackslash = shown.size();
+      continue;
+    }
+    runStart = shown.size();
+    afterBackslash = std::string::npos;
+  }
+  return shown;
 }
 
 }  // namespace
@@ -85,12 +124,13 @@ BOOL CComposerDlg::OnInitDialog() {
 }
 
 void CComposerDlg::LocateDataFiles() {
-  // The executable's full path, cut to its drive and directory. Without a usable path the data
-  // file paths stay empty, and the commands that need them end in file errors.
+  // The executable's full path, cut to its drive and directory. Without a usable path (none, or
+  // one that does not fit MAX_PATH bytes whole) the data file paths stay empty, and the commands
+  // that need them end in file errors.
   m_szBaseDir[0] = '\0';
-  const DWORD length = ::GetModuleFileNameA(nullptr, m_szBaseDir, MAX_PATH);
+  const AnsiPath module = AfxGetModulePath(nullptr);
   DriveAndDirectory parts;
-  if (length == 0 || length >= MAX_PATH || !SplitDriveAndDirectory(m_szBaseDir, &parts)) {
+  if (module.fit != AnsiPathFit::fits || !SplitDriveAndDirectory(module.text.c_str(), &parts)) {
     m_szBaseDir[0] = '\0';
   } else {
     const std::string baseDir = parts.drive + parts.directory;
@@ -115,7 +155,9 @@ void CComposerDlg::LoadPicture(std::string& slotPath, BYTE& slotLoaded) {
   BeginWaitCursor();
 
   CFileDialog dialog(TRUE, "bmp", nullptr, kFileDialogFlags, kPictureFilter, this);
-  if (dialog.DoModal() != IDOK) return;
+  const INT_PTR result = dialog.DoModal();
+  if (result == CFileDialog::idUnusableName) ReportUnusableName(dialog);
+  if (result != IDOK) return;
   const std::string chosenPath = dialog.GetPathName();
 
   // A file too short to hold its depth is refused for its depth.
@@ -160,7 +202,9 @@ void CComposerDlg::OnCompose() {
   }
 
   CFileDialog dialog(FALSE, "bmp", nullptr, kFileDialogFlags, kOutputFilter, this);
-  if (dialog.DoModal() != IDOK) return;
+  const INT_PTR result = dialog.DoModal();
+  if (result == CFileDialog::idUnusableName) ReportUnusableName(dialog);
+  if (result != IDOK) return;
   const std::string outputPath = dialog.GetPathName();
 
   BeginWaitCursor();
@@ -173,9 +217,28 @@ void CComposerDlg::OnCompose() {
   job.outputPath = outputPath;
   job.header = m_abHeader;
   CFileLayer files;
-  tessaly::composePictures(job, files);
+  try {
+    tessaly::composePictures(job, files);
+  } catch (const tessaly::PictureRefused& refused) {
+    // The slot keeps its path: once the file is put right, "作成" works again.
+    MessageBoxNaming(kPictureChangedText, kPictureChangedCaption, refused.fileName());
+    return;
+  }
 
   RestoreWaitCursor();
+}
+
+void CComposerDlg::ReportUnusableName(const CFileDialog& dialog) {
+  if (dialog.GetNameFit() == AnsiPathFit::unrepresentable)
+    MessageBoxNaming(kNameUnrepresentableText, kFileNameCaption, dialog.GetPathName());
+  else
+    MessageBoxNaming(kNameTooLongText, kFileNameCaption, dialog.GetPathName());
+}
+
+void CComposerDlg::MessageBoxNaming(const char* text, const char* caption, const std::string& fileName) {
+  std::string shown = text;
+  shown.replace(shown.find("%1"), 2, BreakLongRuns(fileName));
+  MessageBox(shown.c_str(), caption, MB_OK);
 }
 
 void CComposerDlg::OnHelpCommand() {

@@ -32,6 +32,11 @@ private:
   // Asks for a picture and checks its header. On acceptance the slot takes the chosen path and
   // is marked loaded; a refused or failed pick leaves the slot as it was.
   void LoadPicture(std::string& slotPath, BYTE& slotLoaded);
+  // Tells the user that the name confirmed in the dialog cannot be used, naming it as far as it
+  // can be shown; the command then ends as for a refused pick.
+  void ReportUnusableName(const CFileDialog& dialog);
+  // A plain message whose text names the file where "%1" stands.
+  void MessageBoxNaming(const char* text, const char* caption, const std::string& fileName);
   // The mask file of a size choice, or an empty path for no choice.
   const char* MaskPathFor(int nSize) const;
   // The data file locations, from the executable's own directory.

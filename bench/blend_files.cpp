@@ -1,6 +1,7 @@
 // blend-files BG MASK INSERT OUT: one blend run with the native file layer.
-// Exit 0 on success; on a file error one line on standard error (cause, error code, file name)
-// and exit 1; exit 2 on a wrong command line.
+// Exit 0 on success; on a file error one line on standard error (cause, error code, file name),
+// on a background or insert that is not a 630 x 630, 24-bit picture one line naming it, and exit 1;
+// exit 2 on a wrong command line.
 #include <cstdio>
 
 #include "compositor/compose.h"
@@ -18,6 +19,11 @@ int main(int argc, char** argv) {
     tessaly::composePictures(job, files);
   } catch (const tessaly::FileError& e) {
     std::fprintf(stderr, "blend-files: %s, code %ld, file '%s'\n", tessaly::causeName(e.cause()), e.osError(),
+                 e.fileName().c_str());
+    return 1;
+  } catch (const tessaly::PictureRefused& e) {
+    std::fprintf(stderr, "blend-files: %s, file '%s'\n",
+                 e.verdict() == tessaly::HeaderVerdict::WrongDepth ? "not 24 bits per pixel" : "not 630 x 630 pixels",
                  e.fileName().c_str());
     return 1;
   }

@@ -23,6 +23,19 @@ public:
       throw FileError(FileErrorCause::endOfFile, kNoOsError, m_path);
   }
 
+  // Reads the 54-byte header and gives where it says the pixels begin. A picture's header is
+  // judged as when the picture was chosen, on the bytes the file delivers.
+  std::uint32_t readHeader(bool judged) {
+    PictureHeader header{};
+    const std::size_t delivered = m_file.read(header.data(), header.size());
+    if (judged) {
+      const HeaderVerdict verdict = checkPictureHeader(header, delivered);
+      if (verdict != HeaderVerdict::Accepted) throw PictureRefused(m_path, verdict);
+    }
+    if (delivered != header.size()) throw FileError(FileErrorCause::endOfFile, kNoOsError, m_path);
+    return declaredPixelDataOffset(header);
+  }
+
   // Reads forward from the end of the 54-byte header to where the header says the pixels begin.
   void skipTo(std::uint32_t declaredOffset) {
     std::uint64_t remaining = declaredOffset > std::uint32_t(kHeaderLength) ? declaredOffset - kHeaderLength : 0;
@@ -51,23 +64,19 @@ void composePictures(const ComposeJob& job, FileLayer& files) {
   const std::unique_ptr<File> backgroundFile = files.openForReading(job.backgroundPath);
   const std::unique_ptr<File> maskFile = files.openForReading(job.maskPath);
   const std::unique_ptr<File> insertFile = files.openForReading(job.insertPath);
-  // Created only once every input is open: an input that cannot be opened leaves the output alone.
-  const std::unique_ptr<File> outputFile = files.createForWriting(job.outputPath);
 
   InputStream background(*backgroundFile, job.backgroundPath);
   InputStream mask(*maskFile, job.maskPath);
   InputStream insert(*insertFile, job.insertPath);
+
+  // The three headers are read before the output is created, so that a picture changed since it
+  // was chosen, or an input shorter than its header, leaves an existing output as it was.
+  const std::uint32_t backgroundOffset = background.readHeader(true);
+  const std::uint32_t maskOffset = mask.readHeader(false);  // a mask is the program's own: not judged
+  const std::uint32_t insertOffset = insert.readHeader(true);
+
+  const std::unique_ptr<File> outputFile = files.createForWriting(job.outputPath);
   std::vector<std::uint8_t> outputBlock(kBlockLength);
-
-  // The three headers, into one scratch block; of each only the data offset is kept.
-  PictureHeader scratch;
-  background.readExactly(scratch.data(), scratch.size());
-  const std::uint32_t backgroundOffset = declaredPixelDataOffset(scratch);
-  mask.readExactly(scratch.data(), scratch.size());
-  const std::uint32_t maskOffset = declaredPixelDataOffset(scratch);
-  insert.readExactly(scratch.data(), scratch.size());
-  const std::uint32_t insertOffset = declaredPixelDataOffset(scratch);
-
   outputFile->write(job.header.data(), job.header.size());
 
   background.skipTo(backgroundOffset);

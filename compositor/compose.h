@@ -1,5 +1,6 @@
 #pragma once
 // The blend run: background and insert mixed pixel by pixel through a grey mask into a new file.
+#include <exception>
 #include <string>
 
 #include "compositor/file_layer.h"
@@ -20,12 +21,31 @@ struct ComposeJob {
   PictureHeader header;  // written unchanged at the start of the output
 };
 
+// A background or insert picture whose header no longer passes the check it passed when it was
+// chosen: the file has been changed since.
+class PictureRefused : public std::exception {
+public:
+  PictureRefused(std::string fileName, HeaderVerdict verdict) : m_fileName(std::move(fileName)), m_verdict(verdict) {}
+
+  const std::string& fileName() const noexcept { return m_fileName; }
+  HeaderVerdict verdict() const noexcept { return m_verdict; }
+  const char* what() const noexcept override { return "picture refused"; }
+
+private:
+  std::string m_fileName;
+  HeaderVerdict m_verdict;
+};
+
 // Runs one blend through the given file layer: opens the background, the mask and the insert,
-// creates the output, reads the three headers, writes job.header, then blends 630 rows and closes
-// the four files in that order. Each input's pixel data is read from the offset its header gives
-// (bytes 10-13; below 54 counts as 54), skipped by reading. Returns on success; on failure raises
-// the FileError after every file it opened has been closed, in reverse order of opening. An input
-// that ends before its pixel data does raises cause endOfFile, code kNoOsError, naming that input.
+// reads their three headers, creates the output, writes job.header, then blends 630 rows and
+// closes the four files in that order. The background's and insert's headers are judged again by
+// checkPictureHeader; one refused raises PictureRefused naming that picture. Each input's pixel
+// data is read from the offset its header gives (bytes 10-13; below 54 counts as 54), skipped by
+// reading. Returns on success; on failure raises the FileError (or PictureRefused) after every
+// file it opened has been closed, in reverse order of opening. An input that ends before its pixel
+// data does raises cause endOfFile, code kNoOsError, naming that input. A failure before the
+// output is created (an input that cannot be opened, a refused picture, an input shorter than its
+// header) leaves an existing output untouched.
 void composePictures(const ComposeJob& job, FileLayer& files);
 
 }  // namespace tessaly

@@ -1,20 +1,38 @@
 #include "framework/file_dialog.h"
 
-#include <cstring>
-
 #include "framework/win_app.h"
 #include "framework/wnd.h"
 
+namespace {
+
+// Room for the longest path the system's wide functions take, with its terminator.
+constexpr size_t kFileBufferLength = 32768;
+
+// ANSI code page text as UTF-16; text may hold zeros.
+std::wstring Widen(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  const int length = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  return wide;
+}
+
+}  // namespace
+
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, const char* lpszDefExt, const char* lpszFileName,
                          DWORD dwFlags, const char* lpszFilter, CWnd* pParentWnd)
-    : m_bOpenFileDialog(bOpenFileDialog) {
-  if (lpszFileName != nullptr) ::lstrcpynA(m_szFileName, lpszFileName, MAX_PATH);
-  if (lpszDefExt != nullptr) m_strDefExt = lpszDefExt;
+    : m_bOpenFileDialog(bOpenFileDialog), m_fileBuffer(kFileBufferLength, L'\0') {
+  if (lpszFileName != nullptr) {
+    const std::wstring initial = Widen(lpszFileName);
+    ::lstrcpynW(m_fileBuffer.data(), initial.c_str(), static_cast<int>(m_fileBuffer.size()));
+  }
+  if (lpszDefExt != nullptr) m_strDefExt = Widen(lpszDefExt);
   if (lpszFilter != nullptr) {
-    m_strFilter = lpszFilter;
-    for (char& c : m_strFilter)
+    std::string filter = lpszFilter;
+    for (char& c : filter)
       if (c == '|') c = '\0';
-    m_strFilter.push_back('\0');  // the list ends with an empty string
+    filter.push_back('\0');  // the list ends with an empty string
+    m_strFilter = Widen(filter);
   }
 
   CWnd* owner = pParentWnd != nullptr ? pParentWnd : AfxGetMainWnd();
@@ -22,8 +40,8 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, const char* lpszDefExt, const cha
   m_ofn.hwndOwner = owner != nullptr ? owner->m_hWnd : nullptr;
   m_ofn.hInstance = AfxGetApp() != nullptr ? AfxGetApp()->m_hInstance : nullptr;
   m_ofn.lpstrFilter = m_strFilter.empty() ? nullptr : m_strFilter.c_str();
-  m_ofn.lpstrFile = m_szFileName;
-  m_ofn.nMaxFile = MAX_PATH;
+  m_ofn.lpstrFile = m_fileBuffer.data();
+  m_ofn.nMaxFile = static_cast<DWORD>(m_fileBuffer.size());
   m_ofn.lpstrDefExt = m_strDefExt.empty() ? nullptr : m_strDefExt.c_str();
   m_ofn.Flags = dwFlags | OFN_ENABLEHOOK | OFN_EXPLORER | OFN_ENABLESIZING;
   m_ofn.lpfnHook = HookProc;
@@ -32,8 +50,12 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, const char* lpszDefExt, const cha
 INT_PTR CFileDialog::DoModal() {
   // The owner may have changed since construction (a dialog created later).
   if (m_ofn.hwndOwner == nullptr && AfxGetMainWnd() != nullptr) m_ofn.hwndOwner = AfxGetMainWnd()->m_hWnd;
-  const BOOL confirmed = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
-  return confirmed ? IDOK : IDCANCEL;
+  m_chosen = AnsiPath{};
+  const BOOL confirmed = m_bOpenFileDialog ? ::GetOpenFileNameW(&m_ofn) : ::GetSaveFileNameW(&m_ofn);
+  if (!confirmed) return IDCANCEL;
+  // Read within the buffer the dialog was given, whether or not the system ended the name.
+  m_chosen = AfxAnsiPathFromBuffer(m_ofn.lpstrFile, m_ofn.nMaxFile);
+  return m_chosen.fit == AnsiPathFit::fits ? IDOK : idUnusableName;
 }
 
 // The framework's hook on every file dialog. Nothing of the program's needs handling there, so

@@ -4,13 +4,20 @@
 #include <commdlg.h>
 
 #include <string>
+#include <vector>
+
+#include "framework/ansi_path.h"
 
 class CWnd;
 
 class CFileDialog {
 public:
+  // DoModal's result for a name that the user confirmed but the program cannot use as a path:
+  // longer than MAX_PATH bytes in the ANSI code page, or with characters the code page lacks.
+  static constexpr INT_PTR idUnusableName = 100;
+
   // lpszFilter: pairs of a shown name and a pattern, each followed by '|' (the last '|' may be
-  // left out), e.g. "BMP File|*.bmp".
+  // left out), e.g. "BMP File|*.bmp". The texts are ANSI code page text.
   explicit CFileDialog(BOOL bOpenFileDialog, const char* lpszDefExt = nullptr,
                        const char* lpszFileName = nullptr,
                        DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
@@ -18,20 +25,26 @@ public:
   CFileDialog(const CFileDialog&) = delete;
   CFileDialog& operator=(const CFileDialog&) = delete;
 
-  // IDOK when the user confirmed a name, IDCANCEL otherwise; after IDCANCEL,
+  // IDOK when the user confirmed a name that fits; idUnusableName when the user confirmed one
+  // that does not (GetNameFit() tells why); IDCANCEL otherwise, after which
   // ::CommDlgExtendedError() tells a cancel (0) from a failure.
   INT_PTR DoModal();
 
-  // The chosen file's full path.
-  std::string GetPathName() const { return m_szFileName; }
+  // The chosen file's full path, after IDOK. After idUnusableName the whole name as far as the
+  // code page shows it ('?' for a character it lacks): text for a message, not a path to open.
+  std::string GetPathName() const { return m_chosen.text; }
+  AnsiPathFit GetNameFit() const { return m_chosen.fit; }
 
-  OPENFILENAMEA m_ofn{};
+  // The dialog runs in UTF-16, so that the system hands over the whole name, however long; the
+  // program's narrow path is made from it afterwards.
+  OPENFILENAMEW m_ofn{};
 
 private:
   static UINT_PTR CALLBACK HookProc(HWND hdlg, UINT message, WPARAM wParam, LPARAM lParam);
 
   BOOL m_bOpenFileDialog;
-  std::string m_strDefExt;
-  std::string m_strFilter;  // the filter with every '|' turned into a terminating zero
-  char m_szFileName[MAX_PATH] = "";
+  std::wstring m_strDefExt;
+  std::wstring m_strFilter;           // the filter with every '|' turned into a terminating zero
+  std::vector<wchar_t> m_fileBuffer;  // the name, room for the longest path the system takes
+  AnsiPath m_chosen;
 };

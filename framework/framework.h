@@ -1,5 +1,6 @@
 #pragma once
 // Everything a program built on the framework includes.
+#include "framework/ansi_path.h"
 #include "framework/cmd_target.h"
 #include "framework/data_exchange.h"
 #include "framework/dialog.h"

@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "framework/ansi_path.h"
 #include "framework/wnd.h"
 
 namespace {
@@ -23,10 +24,10 @@ CWinApp::~CWinApp() {
 
 void CWinApp::InitFromModule(HINSTANCE hInstance) {
   m_hInstance = hInstance;
-  char path[MAX_PATH] = "";
-  const DWORD length = ::GetModuleFileNameA(hInstance, path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return;  // no usable path: no title, no help file
-  std::string full(path, length);
+  // The whole name, however long: a cut one would give a folder's name as the title.
+  const AnsiPath module = AfxGetModulePath(hInstance);
+  if (module.fit == AnsiPathFit::missing) return;  // no path at all: no title, no help file
+  const std::string& full = module.text;
 
   // The title is the file name without its folder and extension; ANSI text, so a trailing byte
   // of a double-byte character is never taken for a backslash.
@@ -39,7 +40,8 @@ void CWinApp::InitFromModule(HINSTANCE hInstance) {
   }
   const size_t nameEnd = dot == std::string::npos ? full.size() : dot;
   m_strAppName = full.substr(nameStart, nameEnd - nameStart);
-  m_strHelpFilePath = full.substr(0, nameEnd) + ".chm";
+  // The help file only beside an executable whose path the program can use.
+  if (module.fit == AnsiPathFit::fits) m_strHelpFilePath = full.substr(0, nameEnd) + ".chm";
 }
 
 void CWinApp::SetDialogBkColor(COLORREF clrCtlBk, COLORREF clrCtlText) {

@@ -5,8 +5,8 @@
 #  - every link of the pages, the contents and the index leads to a page that is there, and to
 #    an anchor that the page has; the contents lead to every page;
 #  - every message the program shows is quoted word for word, taken from the program's sources:
-#    the dialog's own message boxes with their captions, the file-error report's texts (the
-#    file's name written as （ファイル名）), the unnamed-file word, and the menu, dialog captions and
+#    the dialog's own message boxes with their captions, the file-error report's texts (in both,
+#    the file's name written as （ファイル名）), the unnamed-file word, and the menu, dialog captions and
 #    About texts of the resource script.
 # usage: check-help.sh 7Z HELP.chm SOURCE_DIR PAGE...
 set -uo pipefail
@@ -89,13 +89,13 @@ literal() {  # FILE NAME: the string literal assigned to constant NAME in FILE
 
 # The main dialog's message boxes, paired with their captions as the code passes them.
 dialog=$src/app/composer_dlg.cpp
-boxes=$(grep -oE 'MessageBox\(k[A-Za-z0-9]+, *k[A-Za-z0-9]+' "$dialog" | sed -E 's/MessageBox\((k[^,]*), *(k.*)/\1 \2/' | sort -u)
+boxes=$(grep -oE 'MessageBox(Naming)?\(k[A-Za-z0-9]+, *k[A-Za-z0-9]+' "$dialog" | sed -E 's/MessageBox(Naming)?\((k[^,]*), *(k.*)/\2 \3/' | sort -u)
 [ -n "$boxes" ] || fail "no message boxes found in $dialog"
 while read -r textName captionName; do
   [ -n "$textName" ] || continue
   text=$(literal "$dialog" "$textName") caption=$(literal "$dialog" "$captionName")
   if [ -z "$text" ] || [ -z "$caption" ]; then fail "cannot read $textName or $captionName in $dialog"; continue; fi
-  message_table "$text" "$caption"
+  message_table "${text//%1/（ファイル名）}" "$caption"
 done <<<"$boxes"
 
 # The file-error report: every Japanese text of it, the file's name written as （ファイル名）.

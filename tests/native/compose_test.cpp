@@ -130,7 +130,8 @@ TEST_F(ComposeRun, ReadsEachInputFromItsDeclaredOffset) {
 }
 
 // An input that ends before its pixel data ends the run with an end of file naming that input;
-// everything is closed and the output holds what was written up to then.
+// everything is closed and the output holds what was written up to then. One that ends inside its
+// header ends the run before the output is created: an output already there keeps its bytes.
 TEST_F(ComposeRun, ShortInputEndsTheRunNamingIt) {
   const Bytes full = compose(job("bg.bmp", "mask.dat", "insert.bmp", "full.bmp"));
   struct ShortCase {
@@ -150,6 +151,8 @@ TEST_F(ComposeRun, ShortInputEndsTheRunNamingIt) {
     ComposeJob j = job("bg.bmp", "mask.dat", "insert.bmp", "out.bmp");
     (c.role == std::string("bg.bmp") ? j.backgroundPath : c.role == std::string("mask.dat") ? j.maskPath : j.insertPath) = cut;
 
+    put("out.bmp", Bytes{'o', 'l', 'd'});
+
     NativeFileLayer files;
     const FileError e = composeFailing(j, files);
     EXPECT_EQ(e.cause(), FileErrorCause::endOfFile);
@@ -157,9 +160,59 @@ TEST_F(ComposeRun, ShortInputEndsTheRunNamingIt) {
     EXPECT_EQ(e.fileName(), cut);
     expectAllClosed(files, j);
     const Bytes out = readFile(j.outputPath);
+    if (c.keep < std::size_t(kHeaderLength)) {
+      EXPECT_TRUE(out == (Bytes{'o', 'l', 'd'})) << "the output was created before every header was read";
+      continue;
+    }
     EXPECT_LT(out.size(), full.size());
     EXPECT_TRUE(std::equal(out.begin(), out.end(), full.begin())) << "the output is not a prefix of the result";
   }
+}
+
+// A background or insert changed after it was chosen, so that its header no longer passes the
+// check: the run ends naming that picture, before the output is created, with everything closed.
+TEST_F(ComposeRun, ChangedPictureIsRefusedBeforeTheOutputIsCreated) {
+  Bytes bg20 = readFile(path("bg.bmp"));
+  bg20.resize(20);  // too short to hold its depth
+  put("bg-20.bmp", bg20);
+  put("bg-32.bmp", picture("rose-32.bmp"));
+  put("insert-640.bmp", picture("logo.bmp"));
+  put("mask-short.dat", Bytes(10, 0));
+  struct ChangedCase {
+    const char* name;
+    const char* background;
+    const char* mask;
+    const char* insert;
+    const char* refused;
+    HeaderVerdict verdict;
+  };
+  for (const ChangedCase& c :
+       {ChangedCase{"32-bit background", "bg-32.bmp", "mask.dat", "insert.bmp", "bg-32.bmp", HeaderVerdict::WrongDepth},
+        ChangedCase{"background cut to 20 bytes", "bg-20.bmp", "mask.dat", "insert.bmp", "bg-20.bmp", HeaderVerdict::WrongDepth},
+        ChangedCase{"640 x 480 insert", "bg.bmp", "mask.dat", "insert-640.bmp", "insert-640.bmp", HeaderVerdict::WrongSize},
+        ChangedCase{"both changed: the background first", "bg-32.bmp", "mask.dat", "insert-640.bmp", "bg-32.bmp",
+                    HeaderVerdict::WrongDepth}}) {
+    SCOPED_TRACE(c.name);
+    put("out.bmp", Bytes{'o', 'l', 'd'});
+    const ComposeJob j = job(c.background, c.mask, c.insert, "out.bmp");
+    NativeFileLayer files;
+    try {
+      composePictures(j, files);
+      ADD_FAILURE() << "the run succeeded";
+    } catch (const PictureRefused& e) {
+      EXPECT_EQ(e.fileName(), path(c.refused));
+      EXPECT_EQ(e.verdict(), c.verdict);
+    }
+    expectAllClosed(files, j);
+    EXPECT_TRUE(readFile(path("out.bmp")) == (Bytes{'o', 'l', 'd'}));
+  }
+  // The mask is the program's own and not judged: one too short for its header is an end of file.
+  put("out.bmp", Bytes{'o', 'l', 'd'});
+  NativeFileLayer files;
+  const FileError e = composeFailing(job("bg.bmp", "mask-short.dat", "insert.bmp", "out.bmp"), files);
+  EXPECT_EQ(e.cause(), FileErrorCause::endOfFile);
+  EXPECT_EQ(e.fileName(), path("mask-short.dat"));
+  EXPECT_TRUE(readFile(path("out.bmp")) == (Bytes{'o', 'l', 'd'}));
 }
 
 // Failures of real files. The output, where there is one beforehand, holds "old".

@@ -27,13 +27,26 @@ TEST_F(FaultRun, OpensReadsWritesAndClosesInOrder) {
   FaultFileLayer files(real);
   composePictures(job("bg.bmp", "mask.dat", "insert.bmp", "out.bmp"), files);
 
-  std::vector<std::string> expected = {"open bg.bmp",   "open mask.dat", "open insert.bmp", "create out.bmp",
-                                       "read bg.bmp",   "read mask.dat", "read insert.bmp", "write out.bmp"};
+  // The three headers are read before the output is created.
+  std::vector<std::string> expected = {"open bg.bmp",   "open mask.dat", "open insert.bmp", "read bg.bmp",
+                                       "read mask.dat", "read insert.bmp", "create out.bmp", "write out.bmp"};
   for (int block = 0; block < kPictureHeight / kRowsPerBlock; ++block)
     expected.insert(expected.end(), {"read bg.bmp", "read mask.dat", "read insert.bmp", "write out.bmp"});
   expected.insert(expected.end(), {"close bg.bmp", "close mask.dat", "close insert.bmp", "close out.bmp"});
   EXPECT_EQ(files.journal(), expected);
   EXPECT_EQ(files.bytesWritten(), std::size_t(kFileSize));
+}
+
+TEST_F(FaultRun, ChangedInsertEndsTheRunAfterTheHeadersClosingInReverse) {
+  put("insert.bmp", picture("rose-32.bmp"));
+  NativeFileLayer real;
+  FaultFileLayer files(real);
+  EXPECT_THROW(composePictures(job("bg.bmp", "mask.dat", "insert.bmp", "out.bmp"), files), PictureRefused);
+  const std::vector<std::string> expected = {"open bg.bmp",     "open mask.dat",   "open insert.bmp", "read bg.bmp",
+                                             "read mask.dat",   "read insert.bmp", "close insert.bmp", "close mask.dat",
+                                             "close bg.bmp"};
+  EXPECT_EQ(files.journal(), expected);
+  EXPECT_TRUE(readFile(path("out.bmp")) == (Bytes{'o', 'l', 'd'}));
 }
 
 struct FaultCase {

@@ -3,7 +3,9 @@
 //
 // What must hold: the check's verdict follows depth, then size; a run either succeeds with a full
 // output that matches the per-byte formula on each input's pixels from its declared offset, or
-// fails with an end of file naming an input too short for its pixels; nothing stays open.
+// refuses the first of background and insert whose header the check refuses, or fails with an end
+// of file naming an input too short for its pixels; nothing stays open, and a run that fails
+// before every header was read leaves no output.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -55,6 +57,7 @@ struct Input {
 // these from the back of the data, the headers from the front), so that a few bytes already steer.
 struct Shape {
   bool fullLength;       // otherwise cut anywhere before the end of its pixels
+  bool conforming;       // depth and size fields of a picture the check accepts, otherwise as given
   bool ownOffset;        // otherwise whatever offset the header bytes give
   bool flat;             // pixels all one value, otherwise noise
   std::uint32_t offset;  // 0 to 300, with ownOffset
@@ -64,7 +67,7 @@ struct Shape {
 
 Shape chooseShape(FuzzedDataProvider& fuzz) {
   const std::uint8_t kind = fuzz.ConsumeIntegral<std::uint8_t>();
-  return {(kind & 1) != 0, (kind & 2) != 0, (kind & 4) != 0, fuzz.ConsumeIntegralInRange<std::uint32_t>(0, 300),
+  return {(kind & 1) != 0, (kind & 8) == 0, (kind & 2) != 0, (kind & 4) != 0, fuzz.ConsumeIntegralInRange<std::uint32_t>(0, 300),
           fuzz.ConsumeIntegral<std::uint32_t>(), fuzz.ConsumeIntegral<std::uint32_t>()};
 }
 
@@ -74,6 +77,10 @@ Input makeInput(FuzzedDataProvider& fuzz, const Shape& shape, const char* name) 
   header.resize(kHeaderLength, 0);
   const std::uint32_t offset = shape.ownOffset ? shape.offset : le32(&header[10]);
   for (int k = 0; k < 4; ++k) header[10 + k] = std::uint8_t(offset >> (8 * k));
+  if (shape.conforming) {
+    const PictureHeader good = buildOutputHeader();
+    std::copy(good.begin() + 18, good.begin() + 30, header.begin() + 18);  // width, height, planes, depth
+  }
   in.dataStart = std::max<std::size_t>(offset, kHeaderLength);
   const std::size_t needed = in.dataStart + kPixelDataSize;
   // Never longer than a picture with its data at 300 (one that declares its data gigabytes on is
@@ -100,11 +107,32 @@ void fuzzRun(const std::uint8_t* data, std::size_t size) {
   for (const Input& in : inputs) files.files[in.name] = in.bytes;
   const ComposeJob job{"bg", "mask", "insert", "out", buildOutputHeader()};
 
+  // What the run must end in: the headers are read in the order background, mask, insert, and
+  // the background's and insert's are judged on the bytes they deliver.
+  auto refused = [](const Input& in) {
+    PictureHeader h{};
+    const std::size_t delivered = std::min(in.bytes.size(), h.size());
+    std::copy(in.bytes.begin(), in.bytes.begin() + delivered, h.begin());
+    return checkPictureHeader(h, delivered) != HeaderVerdict::Accepted;
+  };
+  const Input* refusedInput = nullptr;
+  bool headersRead = true;  // every header read whole: the output is then created
+  for (const Input* in : {&inputs[0], &inputs[1], &inputs[2]}) {
+    if (in != &inputs[1] && refused(*in)) {
+      refusedInput = in;
+      headersRead = false;
+      break;
+    }
+    if (in->bytes.size() < kHeaderLength) {
+      headersRead = false;
+      break;
+    }
+  }
   bool anyShort = false;
   for (const Input& in : inputs) anyShort |= in.bytes.size() < in.dataStart + kPixelDataSize;
   try {
     composePictures(job, files);
-    check(!anyShort, "a short input was not reported");
+    check(!refusedInput && !anyShort, "a refused picture or a short input was not reported");
     const std::vector<unsigned char>& out = files.files["out"];
     check(out.size() == kFileSize, "output length");
     check(std::memcmp(out.data(), job.header.data(), kHeaderLength) == 0, "output header");
@@ -118,13 +146,16 @@ void fuzzRun(const std::uint8_t* data, std::size_t size) {
                                          : blendByte(b[at], i[at], m[at - inRow % 3]);
       check(out[kHeaderLength + at] == expected, "output byte");
     }
+  } catch (const PictureRefused& e) {
+    check(refusedInput != nullptr && e.fileName() == refusedInput->name, "refusal names the first refused picture");
   } catch (const FileError& e) {
-    check(anyShort, "a run on long enough inputs failed");
+    check(!refusedInput && anyShort, "a run on long enough inputs failed");
     check(e.cause() == FileErrorCause::endOfFile && e.osError() == kNoOsError, "error cause");
     bool named = false;
     for (const Input& in : inputs) named |= e.fileName() == in.name && in.bytes.size() < in.dataStart + kPixelDataSize;
     check(named, "error names a short input");
   }
+  check(headersRead || files.files.count("out") == 0, "an output made before every header was read");
   check(files.openCount() == 0, "a file left open");
 }
 

@@ -255,3 +255,50 @@ TEST(Commands, DataFilesComeFromTheExecutablesFolderNamedSofuto) {
   EXPECT_TRUE(SameBytes(ExpectedComposite(Picture(L"background.bmp"), program / L"m130.dat", Picture(L"insert.bmp")),
                         elsewhere / L"out.bmp"));
 }
+
+TEST(Commands, PictureChangedAfterItWasChosenIsToldAndTheOutputKept) {
+  // A background replaced by a 32-bit picture, or cut to 20 bytes, after it was accepted; an
+  // insert replaced by one of 630 x 629. The output there before keeps its bytes; the slot keeps
+  // its path, so once the file is put right "作成" works again.
+  fs::path dir = FreshWorkDir(L"changed");
+  const fs::path background = dir / L"背景.bmp", insert = dir / L"挿入.bmp", out = dir / L"out.bmp";
+  fs::copy_file(Picture(L"background.bmp"), background);
+  fs::copy_file(Picture(L"insert.bmp"), insert);
+  const std::vector<std::uint8_t> old = {'o', 'l', 'd'};
+  WriteFileBytes(out, old);
+  auto bg20 = ReadFileBytes(background);
+  bg20.resize(20);
+
+  Tessaly t = Tessaly::Start(dir);
+  t.Load(kLoadBackground, background);
+  t.Load(kLoadInsert, insert);
+  auto composeOverOut = [&] {
+    HWND save = t.OpenSaveDialog();
+    ChooseFile(save, out);
+    AnswerMessageBox(WaitMessageBox(t.Pid(), save), IDYES);  // the overwrite question
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(save); }));
+    Sync(t.dialog, 120000);
+  };
+  struct Change {
+    const char* label;
+    fs::path file;
+    std::vector<std::uint8_t> bytes;
+    const wchar_t* screenshot;
+  };
+  for (const Change& c : {Change{"32-bit background", background, ReadFileBytes(Picture(L"depth32.bmp")), L"picture-changed"},
+                          Change{"background cut to 20 bytes", background, bg20, nullptr},
+                          Change{"630 x 629 insert", insert, ReadFileBytes(Picture(L"size629.bmp")), nullptr}}) {
+    SCOPED_TRACE(c.label);
+    const auto good = ReadFileBytes(c.file);
+    WriteFileBytes(c.file, c.bytes);
+    composeOverOut();
+    MessageBoxInfo box = t.WaitMessage();
+    if (c.screenshot) Screenshot(box.window, c.screenshot);
+    ExpectNamingMessageAndOk(box, c.file.wstring(), kPictureChangedAfterName, kPictureChangedCaption);
+    ExpectNothingShown(t);
+    EXPECT_EQ(ReadFileBytes(out), old);
+    WriteFileBytes(c.file, good);
+  }
+  composeOverOut();
+  EXPECT_TRUE(SameBytes(ExpectedComposite(background, MaskOf(DistDir(), kMedium), insert), out));
+}

@@ -23,6 +23,36 @@ fs::path Picture(const wchar_t* name) {
   return fs::path(dir) / name;
 }
 
+fs::path FreshShortRoot() {
+  const fs::path root = L"C:\\e2e";
+  std::error_code ignored;
+  fs::remove_all(root, ignored);
+  fs::create_directories(root);
+  return root;
+}
+
+fs::path AsciiPathOfLength(const fs::path& root, std::size_t bytes) {
+  fs::path path = root;
+  const std::size_t rootBytes = root.wstring().size() + 1;  // ASCII root and its backslash
+  const std::size_t kNameWithExtension = 9;                  // at least "aaaaa.bmp"
+  if (bytes < rootBytes + kNameWithExtension) throw BenchError("a path too short for its root");
+  std::size_t left = bytes - rootBytes;
+  while (left > 200 + 1 + kNameWithExtension) {
+    path /= std::wstring(200, L'a');
+    left -= 201;
+  }
+  if (left > 200) {  // a last folder of what cannot go into the name
+    path /= std::wstring(left - 1 - kNameWithExtension, L'a');
+    left = kNameWithExtension;
+  }
+  return path / (std::wstring(left - 4, L'a') + L".bmp");
+}
+
+void PutPicture(const fs::path& path, const wchar_t* picture) {
+  fs::create_directories(path.parent_path());
+  fs::copy_file(Picture(picture), path, fs::copy_options::overwrite_existing);
+}
+
 fs::path MaskOf(const fs::path& folder, int sizeButton) {
   switch (sizeButton) {
     case kLarge: return folder / L"m170.dat";
@@ -211,6 +241,18 @@ void ExpectMessageAndOk(const MessageBoxInfo& box, const wchar_t* text, const wc
   EXPECT_FALSE(box.hasIcon);
   EXPECT_EQ(box.buttonIds, std::vector<int>{IDOK});
   AnswerMessageBox(box, IDOK);
+}
+
+void ExpectNamingMessageAndOk(const MessageBoxInfo& box, const std::wstring& name, const wchar_t* afterName,
+                              const wchar_t* caption) {
+  std::wstring text = box.text;
+  std::erase(text, L'\n');
+  EXPECT_EQ(text, name + afterName) << Utf8(box.text);
+  const RECT r = WindowRect(box.window);
+  EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= ::GetSystemMetrics(SM_CXSCREEN) &&
+              r.bottom <= ::GetSystemMetrics(SM_CYSCREEN))
+      << "the message box is not within the screen: " << r.left << "," << r.top << "-" << r.right << "," << r.bottom;
+  ExpectMessageAndOk(box, box.text.c_str(), caption);
 }
 
 }  // namespace e2e

@@ -31,11 +31,32 @@ inline constexpr wchar_t kErrorCaption[] = L"エラー";
 inline constexpr wchar_t kFormatCaption[] = L"フォーマットエラー";
 inline constexpr wchar_t kSizeCaption[] = L"サイズエラー";
 
+// The messages that name a file: the file's name, then the text.
+inline constexpr wchar_t kNameTooLongAfterName[] =
+    L" は長すぎるため、ファイル名として使えません。フォルダー名も含めて半角２５９文字（全角の文字は２文字分）以内にしてください。";
+inline constexpr wchar_t kNameUnrepresentableAfterName[] =
+    L" には使えない文字（「?」の所）が含まれているため、ファイル名として使えません。その文字を含まないファイル名とフォルダー名にしてください。";
+inline constexpr wchar_t kFileNameCaption[] = L"ファイル名エラー";
+inline constexpr wchar_t kPictureChangedAfterName[] =
+    L" は読み込んだ後に変更され、６３０×６３０ピクセル、２４ビットの画像ではなくなりました。画像を直してから、もう一度「作成」を押してください。";
+inline constexpr wchar_t kPictureChangedCaption[] = L"画像エラー";
+
 inline constexpr std::uintmax_t kPictureFileSize = 1192014;
 
 // A picture made by ImageMagick for the tests: background.bmp, insert.bmp, insert2.bmp
 // (630 x 630, 24 bits), depth32.bmp, depth8.bmp, size629.bmp.
 fs::path Picture(const wchar_t* name);
+
+// C:\e2e on the Wine prefix's own drive, emptied first: a short root for paths whose length in
+// bytes the test sets. (The work folders lie deep in the build tree, on drive Z:.)
+fs::path FreshShortRoot();
+
+// A path of exactly `bytes` bytes in code page 932: root, then folders of 'a' (at most 200 each),
+// then a file name of 'a's ending in ".bmp".
+fs::path AsciiPathOfLength(const fs::path& root, std::size_t bytes);
+
+// A copy of picture at path, its folders made.
+void PutPicture(const fs::path& path, const wchar_t* picture);
 
 // The mask file of a size button, in folder.
 fs::path MaskOf(const fs::path& folder, int sizeButton);
@@ -87,5 +108,9 @@ void ExpectHelpViewerOn(const std::vector<DWORD>& before, const fs::path& chm);
 
 // Expects a plain message: text, caption, an OK button and no icon; then presses OK.
 void ExpectMessageAndOk(const winbench::MessageBoxInfo& box, const wchar_t* text, const wchar_t* caption);
+// The same for a message that names a file: the whole name, then afterName. The program may break
+// a long name into lines, so line breaks do not count; the box must lie within the screen.
+void ExpectNamingMessageAndOk(const winbench::MessageBoxInfo& box, const std::wstring& name, const wchar_t* afterName,
+                              const wchar_t* caption);
 
 }  // namespace e2e

@@ -1,0 +1,62 @@
+#include "framework/ansi_path.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The longest path the system's wide functions take, in UTF-16 units with the terminator.
+constexpr DWORD kLongestWidePath = 32768;
+
+}  // namespace
+
+AnsiPath AfxAnsiPath(const wchar_t* wide, size_t length, UINT codePage) {
+  AnsiPath result;
+  if (length == 0) return result;
+  const int wideLength = static_cast<int>(length);  // at most kLongestWidePath from the callers
+
+  // No best-fit mapping: a character without its own code becomes the default character, and
+  // says so. UTF-8 has a code for every character and takes neither the flag nor a default.
+  const bool utf8 = codePage == CP_UTF8 || (codePage == CP_ACP && ::GetACP() == CP_UTF8);
+  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const char* defaultChar = utf8 ? nullptr : "?";
+  BOOL usedDefault = FALSE;
+  BOOL* pUsedDefault = utf8 ? nullptr : &usedDefault;
+  const int bytes = ::WideCharToMultiByte(codePage, flags, wide, wideLength, nullptr, 0, defaultChar, pUsedDefault);
+  if (bytes <= 0) {
+    result.fit = AnsiPathFit::unrepresentable;
+    return result;
+  }
+  result.text.resize(static_cast<size_t>(bytes));
+  ::WideCharToMultiByte(codePage, flags, wide, wideLength, result.text.data(), bytes, defaultChar, pUsedDefault);
+
+  // Read back, the text must give the very same name: nothing lost on the way.
+  std::vector<wchar_t> back(length + 1);
+  const int backLength =
+      ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, result.text.data(), bytes, back.data(), wideLength + 1);
+  const bool same = !usedDefault && backLength == wideLength && std::equal(wide, wide + length, back.data());
+
+  if (!same)
+    result.fit = AnsiPathFit::unrepresentable;
+  else if (result.text.size() >= MAX_PATH)
+    result.fit = AnsiPathFit::tooLong;
+  else
+    result.fit = AnsiPathFit::fits;
+  return result;
+}
+
+AnsiPath AfxAnsiPathFromBuffer(const wchar_t* buffer, size_t capacity, UINT codePage) {
+  size_t length = 0;
+  while (length < capacity && buffer[length] != L'\0') ++length;
+  AnsiPath result = AfxAnsiPath(buffer, length, codePage);
+  if (length == capacity) result.fit = AnsiPathFit::tooLong;  // no terminator: the name was cut
+  return result;
+}
+
+AnsiPath AfxGetModulePath(HMODULE hModule) {
+  std::vector<wchar_t> path(kLongestWidePath);
+  const DWORD length = ::GetModuleFileNameW(hModule, path.data(), kLongestWidePath);
+  if (length == 0) return AnsiPath{};
+  // A length that fills the buffer is a cut name, whatever the system's last error says.
+  return AfxAnsiPathFromBuffer(path.data(), length < kLongestWidePath ? length + 1 : length);
+}

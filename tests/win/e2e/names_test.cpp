@@ -1,0 +1,139 @@
+// Names that the program cannot keep as its narrow paths (longer than 260 bytes in code page 932,
+// or with characters it lacks), on real folders and files under the prefix's drive C:: the
+// executable's own path, and names confirmed in the open and save dialogs.
+#include <gtest/gtest.h>
+
+#include "tessaly_driver.h"
+
+using namespace e2e;
+using namespace winbench;
+
+namespace {
+
+const std::wstring kSo40(40, L'ソ');
+const std::wstring kSo80(80, L'ソ');
+
+// The file dialog has gone and the command has run; nothing but the main dialog shows.
+void ExpectNothingShown(Tessaly& t) {
+  Sync(t.dialog);
+  EXPECT_TRUE(t.OtherWindows().empty());
+}
+
+// The message about a confirmed name that cannot be used, naming the whole of it.
+void ExpectNameMessage(Tessaly& t, const std::wstring& shownName, const wchar_t* afterName, const wchar_t* screenshot) {
+  MessageBoxInfo box = t.WaitMessage();
+  if (screenshot) Screenshot(box.window, screenshot);
+  ExpectNamingMessageAndOk(box, shownName, afterName, kFileNameCaption);
+  ExpectNothingShown(t);
+}
+
+TEST(Names, ExecutableInAFolderTooLongForItsNarrowPathIsNeverTakenCut) {
+  // C:\e2e\ and four folders of 40 ソ: the executable's path takes 342 bytes in code page 932 (192
+  // UTF-16 units, so it starts). Cut at 259 bytes it would end inside the fourth folder, and the
+  // masks would be looked for in the third: the mask there is one the program must not read.
+  const fs::path root = FreshShortRoot();
+  const fs::path third = root / kSo40 / kSo40 / kSo40;
+  const fs::path program = third / kSo40;
+  CopyDist(program);
+  fs::copy_file(DistDir() / L"m130.dat", third / L"m150.dat");
+  const fs::path work = FreshWorkDir(L"long-program");
+
+  Tessaly t = Tessaly::Start(work, program);
+  t.Load(kLoadBackground, Picture(L"background.bmp"));
+  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+  ExpectNothingShown(t);
+  t.Compose(work / L"out.bmp");
+
+  // Without a data file path the blend cannot open its mask; the report's caption comes from the
+  // executable's whole name.
+  MessageBoxInfo report = t.WaitReport();
+  Screenshot(report.window, L"long-program-folder-report");
+  EXPECT_EQ(report.caption, kAppTitle);
+  EXPECT_TRUE(ShowsStopIcon(report));
+  AnswerMessageBox(report, IDOK);
+  EXPECT_FALSE(fs::exists(work / L"out.bmp"));
+  ExpectNothingShown(t);
+}
+
+TEST(Names, UnusableNameInTheOpenDialogIsToldAndTheEarlierPictureKept) {
+  const fs::path root = FreshShortRoot();
+  struct Pick {
+    const char* label;
+    fs::path path;          // a real file, a copy of a good picture
+    std::wstring shown;     // its name in the message
+    const wchar_t* afterName;
+    const wchar_t* screenshot;
+  };
+  const fs::path ascii260 = AsciiPathOfLength(root, 260), ascii261 = AsciiPathOfLength(root / L"b", 261);
+  // 7 + 161 + 87 + 5 = 260 bytes; 7 + 161 + 161 + 6 = 335 bytes.
+  const fs::path japanese260 = root / kSo80 / std::wstring(43, L'ソ') / L"b.bmp";
+  const fs::path japanese335 = root / kSo80 / kSo80 / L"bg.bmp";
+  const fs::path hangul = root / L"한글" / L"bg.bmp";
+  const Pick picks[] = {
+      {"ASCII, 260 bytes", ascii260, ascii260.wstring(), kNameTooLongAfterName, L"name-too-long"},
+      {"ASCII, 261 bytes", ascii261, ascii261.wstring(), kNameTooLongAfterName, nullptr},
+      {"code page 932, 260 bytes", japanese260, japanese260.wstring(), kNameTooLongAfterName, nullptr},
+      {"two folders of 80 ソ, 335 bytes", japanese335, japanese335.wstring(), kNameTooLongAfterName, L"name-too-long-japanese"},
+      {"Hangul folder", hangul, L"C:\\e2e\\??\\bg.bmp", kNameUnrepresentableAfterName, L"name-unrepresentable"},
+  };
+  ASSERT_EQ(japanese260.wstring().size(), 7u + 81 + 44 + 5);
+  for (const Pick& p : picks) PutPicture(p.path, L"insert2.bmp");
+
+  const fs::path work = FreshWorkDir(L"open-names");
+  Tessaly t = Tessaly::Start(work);
+  t.Load(kLoadBackground, Picture(L"background.bmp"));
+  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+  bool background = true;
+  for (const Pick& p : picks) {
+    SCOPED_TRACE(p.label);
+    t.Load(background ? kLoadBackground : kLoadInsert, p.path);
+    ExpectNameMessage(t, p.shown, p.afterName, p.screenshot);
+    background = !background;
+  }
+  // Each slot still holds the picture chosen first.
+  t.Compose(work / L"out.bmp");
+  EXPECT_TRUE(SameBytes(ExpectedComposite(Picture(L"background.bmp"), MaskOf(DistDir(), kMedium), Picture(L"insert.bmp")),
+                        work / L"out.bmp"));
+
+  // One byte less fits: 259 bytes of ASCII, and 7 + 161 + 85 + 6 bytes of code page 932.
+  const fs::path ascii259 = AsciiPathOfLength(root / L"c", 259);
+  const fs::path japanese259 = root / kSo80 / std::wstring(42, L'ソ') / L"bg.bmp";
+  PutPicture(ascii259, L"insert2.bmp");
+  PutPicture(japanese259, L"background.bmp");
+  t.Load(kLoadBackground, ascii259);
+  t.Load(kLoadInsert, japanese259);
+  ExpectNothingShown(t);
+  t.Compose(work / L"fits.bmp");
+  EXPECT_TRUE(SameBytes(ExpectedComposite(ascii259, MaskOf(DistDir(), kMedium), japanese259), work / L"fits.bmp"));
+}
+
+TEST(Names, UnusableNameInTheSaveDialogIsToldAndNothingWritten) {
+  const fs::path root = FreshShortRoot();
+  const fs::path ascii260 = AsciiPathOfLength(root, 260);
+  fs::create_directories(ascii260.parent_path());
+  const fs::path emoji = root / L"out\U0001F600.bmp";
+  struct Save {
+    const char* label;
+    fs::path path;
+    std::wstring shown;
+    const wchar_t* afterName;
+    const wchar_t* screenshot;
+  };
+  const Save saves[] = {
+      {"ASCII, 260 bytes", ascii260, ascii260.wstring(), kNameTooLongAfterName, nullptr},
+      {"emoji", emoji, L"C:\\e2e\\out??.bmp", kNameUnrepresentableAfterName, L"name-unrepresentable-save"},
+  };
+
+  Tessaly t = Tessaly::Start(FreshWorkDir(L"save-names"));
+  t.Load(kLoadBackground, Picture(L"background.bmp"));
+  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+  for (const Save& s : saves) {
+    SCOPED_TRACE(s.label);
+    t.Compose(s.path);
+    ExpectNameMessage(t, s.shown, s.afterName, s.screenshot);
+    EXPECT_FALSE(fs::exists(s.path));
+  }
+  EXPECT_TRUE(fs::is_empty(ascii260.parent_path()));
+}
+
+}  // namespace
