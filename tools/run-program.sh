@@ -5,6 +5,7 @@
 # With a display ($DISPLAY answers), the program opens there and the command ends with it.
 # Without one, it runs on a private virtual display: once its main dialog is up, a screenshot is
 # saved (build/win64/screenshots/run.png), its path is printed, and everything is stopped again.
+# Either way F1 and ヘルプ(&H) show the help file in xchm, a native viewer (tools/wine-env.sh).
 set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -36,8 +37,11 @@ fi
 
 if [ "$headless" = 0 ]; then
   wine_make_prefix
+  wine_prefix_fonts
+  wine_native_help
   cd "$(dirname "$exe")" && exec "$wine64" "$exe"
 fi
+export TESSALY_NATIVE_HELP=1
 
 shots=$build/screenshots
 shot=$shots/run.png

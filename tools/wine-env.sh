@@ -6,6 +6,8 @@
 #                       programs run too (through Wine's i386 loader under qemu-i386), else 0
 #   wine_make_prefix    makes the prefix once (both 64-bit and 32-bit system folders), quietly;
 #                       with --check it only tells whether the prefix is ready
+#   wine_prefix_fonts   gives the prefix the fonts that Wine draws its own symbols with
+#   wine_native_help    has the shell's "open" of a .chm file show it in a native CHM viewer
 #
 # Debian's wine64 keeps its loader and server in Wine's library folder, off the PATH. A 64-bit
 # Wine process starts a 32-bit program by executing the loader beside its own, named without
@@ -74,4 +76,30 @@ wine_make_prefix() {
     cp /usr/lib/i386-linux-gnu/wine/i386-windows/rundll32.exe "$syswow/"
   fi
   "$wine64" wineboot --init </dev/null >"$WINEPREFIX/../wineboot.log" 2>&1 9>&-
+}
+
+# Wine draws the caption buttons, the system menu's marks and the check marks with its Marlett
+# font (fonts-wine). This Wine does not load it from its data folder; from the prefix's Fonts
+# folder it does.
+wine_prefix_fonts() {
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts
+  [ -f /usr/share/wine/fonts/marlett.ttf ] || return 0
+  [ -f "$fonts/marlett.ttf" ] && return 0
+  mkdir -p "$fonts" && cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
+}
+
+# Wine's own help viewer draws no page without an HTML engine, which Debian does not ship for
+# Wine. In a prefix for people (make run) the .chm association goes to winebrowser, which hands
+# the file, as a file: URL, to tools/chm-viewer.sh, which opens it in xchm, a native viewer. The
+# program itself still only asks the shell to "open" its help file.
+wine_native_help() {
+  local viewer
+  viewer=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/chm-viewer.sh
+  [ -f "$WINEPREFIX/.tessaly-native-help" ] && [ "$(cat "$WINEPREFIX/.tessaly-native-help")" = "$viewer" ] &&
+    return 0
+  "$wine64" reg add 'HKCR\chm.file\shell\open\command' /ve \
+    /d '"C:\windows\system32\winebrowser.exe" "%1"' /f </dev/null >/dev/null 2>&1 9>&- &&
+  "$wine64" reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$viewer" /f \
+    </dev/null >/dev/null 2>&1 9>&- &&
+  printf '%s' "$viewer" >"$WINEPREFIX/.tessaly-native-help"
 }

@@ -9,7 +9,8 @@
 # the 32-bit and the 64-bit system folders, tools/wine-env.sh). ctest's set-up test starts it and
 # its clean-up test stops it, so the display and the server stay up for the whole run; each test
 # run that uses it is recorded by the process id of its ctest, and the bench is stopped when the
-# last of them is done. Run outside ctest, the wrapper brings up a bench of its own for the one
+# last of them is done. With TESSALY_NATIVE_HELP=1 (make run, and the test of its set-up) the
+# shell's "open" of a .chm file starts a native viewer instead of Wine's. Run outside ctest, the wrapper brings up a bench of its own for the one
 # program when none is up, and takes it down again afterwards.
 set -uo pipefail
 
@@ -74,6 +75,9 @@ start_bench() {
     "$WINESERVER" -w 2>/dev/null
     "$WINESERVER" -p </dev/null >>"$bench/wineserver.log" 2>&1 9>&-
   fi
+  wine_prefix_fonts
+  # make run's bench: the help file opens in a native viewer (the test bench keeps Wine's own).
+  if [ "${TESSALY_NATIVE_HELP:-0}" = 1 ]; then wine_native_help; fi
   # Starts Wine's own services now, so that they do not inherit the output of a test.
   "$wine64" wineboot </dev/null >>"$bench/wineboot.log" 2>&1 9>&-
 }
