@@ -10,18 +10,7 @@ using namespace winbench;
 
 namespace e2e {
 
-fs::path Picture(const wchar_t* name) {
-  wchar_t buf[MAX_PATH];
-  DWORD n = ::GetEnvironmentVariableW(L"TESSALY_PICTURE_DIR", buf, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) throw BenchError("TESSALY_PICTURE_DIR is not set");
-  std::wstring dir(buf, n);
-  if (dir.front() == L'/') {
-    for (auto& c : dir)
-      if (c == L'/') c = L'\\';
-    dir = L"Z:" + dir;
-  }
-  return fs::path(dir) / name;
-}
+fs::path Picture(const wchar_t* name) { return FolderFromEnvironment(L"TESSALY_PICTURE_DIR") / name; }
 
 fs::path FreshShortRoot() {
   const fs::path root = L"C:\\e2e";

@@ -125,4 +125,9 @@ TEST(Bench, CaptureReadsTheDialogColourAndSavesAPng) {
   auto png = ReadFileBytes(ScreenshotDir() / L"bench-probe.png");
   ASSERT_GT(png.size(), 8u);
   EXPECT_EQ(png[1], 'P');
+  // The file decodes to the capture itself, pixel for pixel.
+  Image saved = LoadPng(ScreenshotDir() / L"bench-probe.png");
+  ASSERT_EQ(saved.width, shot.width);
+  ASSERT_EQ(saved.height, shot.height);
+  EXPECT_TRUE(saved.pixels == shot.pixels);
 }

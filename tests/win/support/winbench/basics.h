@@ -1,0 +1,24 @@
+#pragma once
+// What every part of the bench shares: its error, text conversion, and the default wait.
+#include <windows.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace winbench {
+
+// A helper that could not do what it was asked (a window that never came, a process that did
+// not end): the test fails with this text.
+class BenchError : public std::runtime_error {
+public:
+  explicit BenchError(const std::string& what) : std::runtime_error(what) {}
+};
+
+// UTF-8 for messages; wide strings are what the W APIs speak.
+std::string Utf8(const std::wstring& text);
+std::wstring Wide(const std::string& utf8);
+
+// Default bound for waiting on a window or a process: generous for a loaded machine.
+inline constexpr DWORD kWaitMs = 20000;
+
+}  // namespace winbench

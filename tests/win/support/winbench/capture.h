@@ -1,0 +1,34 @@
+#pragma once
+// What the screen shows: captures of windows and rectangles, icons drawn for comparison, and the
+// screenshots saved for people to look at.
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace winbench {
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, top row first
+  std::uint32_t At(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
+};
+
+inline int Red(std::uint32_t c) { return (c >> 16) & 0xFF; }
+inline int Green(std::uint32_t c) { return (c >> 8) & 0xFF; }
+inline int Blue(std::uint32_t c) { return c & 0xFF; }
+
+// What the screen shows inside r.
+Image CaptureScreen(const RECT& r);
+// What the screen shows of the window (its outer rectangle).
+Image CaptureWindow(HWND window);
+// The pixels of icon drawn at w x h over a plain background of colour bg.
+Image DrawIconImage(HICON icon, int w, int h, std::uint32_t bg);
+// Where the screen shows icon (drawn at w x h) inside shot: compares the icon's opaque pixels at
+// every place; returns false when it shows nowhere.
+bool FindIcon(const Image& shot, HICON icon, int w, int h, POINT* where = nullptr);
+// Captures window and saves it as ScreenshotDir()/name.png; returns the capture.
+Image Screenshot(HWND window, const std::wstring& name);
+
+}  // namespace winbench

@@ -1,0 +1,30 @@
+#pragma once
+// The folders a test run names through the environment, and whole files.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace winbench {
+
+// A path as the build names it, as a program under Wine reaches it: Wine shows the Unix root as
+// drive Z:, so /a/b becomes Z:\a\b. A Windows path is returned as it is.
+std::wstring WindowsPath(std::wstring path);
+
+// The folder that the environment variable name gives (set by the test run, a build path).
+std::filesystem::path FolderFromEnvironment(const wchar_t* name);
+
+// The folder of the program under test (dist/win64), from TESSALY_DIST_DIR.
+std::filesystem::path DistDir();
+// The build folder's screenshots/ (created on demand), from TESSALY_SCREENSHOT_DIR.
+std::filesystem::path ScreenshotDir();
+// A fresh, empty folder for one test: <TESSALY_WORK_DIR>/<name>, emptied first.
+std::filesystem::path FreshWorkDir(const std::wstring& name);
+// Copies every file of dist/win64 into dir (created if needed).
+void CopyDist(const std::filesystem::path& dir);
+
+// Whole files.
+std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path);
+void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
+}  // namespace winbench

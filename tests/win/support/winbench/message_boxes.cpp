@@ -1,0 +1,86 @@
+#include "winbench/message_boxes.h"
+
+#include <iterator>
+
+#include "winbench/capture.h"
+#include "winbench/file_dialogs.h"
+#include "winbench/internal.h"
+#include "winbench/windows_found.h"
+
+namespace winbench {
+
+using internal::Fail;
+
+MessageBoxInfo ReadMessageBox(HWND box) {
+  MessageBoxInfo info;
+  info.window = box;
+  wchar_t caption[512] = {};
+  ::GetWindowTextW(box, caption, int(std::size(caption)));
+  info.caption = caption;
+  for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    if (!::IsWindowVisible(c)) continue;
+    std::wstring cls = ClassOf(c);
+    LONG style = ::GetWindowLongW(c, GWL_STYLE);
+    if (::lstrcmpiW(cls.c_str(), L"Static") == 0) {
+      if ((style & SS_TYPEMASK) == SS_ICON) {
+        DWORD_PTR icon = 0;
+        ::SendMessageTimeoutW(c, STM_GETICON, 0, 0, SMTO_NORMAL, kWaitMs, &icon);
+        info.icon = reinterpret_cast<HICON>(icon);
+        info.hasIcon = icon != 0;
+      } else {
+        std::wstring t = TextOf(c);
+        if (!t.empty()) info.text = t;
+      }
+    } else if (::lstrcmpiW(cls.c_str(), L"Button") == 0) {
+      info.buttons.push_back(TextOf(c));
+      info.buttonIds.push_back(::GetDlgCtrlID(c));
+    }
+  }
+  return info;
+}
+
+MessageBoxInfo WaitMessageBox(DWORD pid, HWND owner, DWORD timeoutMs, HWND except) {
+  // A file dialog is a #32770 owned by the same window: a message box has no combo box.
+  HWND box = internal::WaitOwnedDialog(pid, owner, except, "message box", timeoutMs, [](HWND w) {
+    return !::FindWindowExW(w, nullptr, L"ComboBox", nullptr) && !::GetDlgItem(w, kFileNameBox);
+  });
+  return ReadMessageBox(box);
+}
+
+void AnswerMessageBox(const MessageBoxInfo& box, int id) {
+  HWND button = ::GetDlgItem(box.window, id);
+  if (!button) Fail("the message box has no button " + std::to_string(id));
+  ::PostMessageW(button, BM_CLICK, 0, 0);
+  if (!WaitFor([&] { return !::IsWindow(box.window) || !::IsWindowVisible(box.window); }))
+    Fail("the message box did not close");
+}
+
+bool ShowsStopIcon(const MessageBoxInfo& box) {
+  if (!box.hasIcon) return false;
+  HWND iconControl = nullptr;
+  for (HWND c = ::GetWindow(box.window, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+    if (::IsWindowVisible(c) && (::GetWindowLongW(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+        ::lstrcmpiW(ClassOf(c).c_str(), L"Static") == 0)
+      iconControl = c;
+  if (!iconControl) return false;
+  Sync(box.window);
+  Image shown = CaptureWindow(iconControl);
+  if (shown.width == 0) return false;
+  // The control's own background shows at its corner; draw each candidate icon over it and see
+  // which one the control shows.
+  std::uint32_t bg = shown.At(0, 0);
+  int w = ::GetSystemMetrics(SM_CXICON), h = ::GetSystemMetrics(SM_CYICON);
+  if (shown.width < w || shown.height < h) return false;
+  auto difference = [&](LPCWSTR id) {
+    Image want = DrawIconImage(::LoadIconW(nullptr, id), w, h, bg);
+    long d = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) d += internal::Distance(want.At(x, y), shown.At(x, y));
+    return d;
+  };
+  long hand = difference(IDI_HAND);
+  return hand < difference(IDI_EXCLAMATION) && hand < difference(IDI_ASTERISK) &&
+         hand < difference(IDI_QUESTION) && hand < difference(IDI_APPLICATION);
+}
+
+}  // namespace winbench
