@@ -1,24 +1,34 @@
 #!/usr/bin/env bash
 # Runs ctest for each preset named on the command line, then prints one closing line with the
 # totals of all of them, and fails if any test failed.
+#
+# The counts come from ctest's JUnit report of each run (--output-junit), one <testcase> per test:
+# status "run" passed, "fail" failed; "notrun" failed too (a fixture it needs failed, or it could
+# not start), except a test that skipped itself (its skip return code or output), which counts
+# neither way. Disabled tests are not counted.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-passed=0 failed=0 status=0
+passed=0 failed=0 skipped=0 status=0
+report=$(mktemp)
+trap 'rm -f "$report"' EXIT
 for preset in "$@"; do
   echo "== testing $preset"
-  log=$(mktemp)
-  ctest --preset "$preset" 2>&1 | tee "$log"
-  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-  # ctest's own summary: "100% tests passed, 0 tests failed out of 12"
-  summary=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
-  if [ -n "$summary" ]; then
-    total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
-    bad=$(sed -E 's/.*, ([0-9]+) tests? failed.*/\1/' <<<"$summary")
-    passed=$((passed + total - bad)); failed=$((failed + bad))
-  elif grep -q 'No tests were found' "$log"; then
+  rm -f "$report"
+  ctest --preset "$preset" --output-junit "$report" || status=1
+  if [ ! -s "$report" ]; then
+    echo "run-tests: preset $preset wrote no test report"; status=1; continue
+  fi
+  read -r p f s < <(awk '
+    /<testcase / { if (match($0, /status="[a-z]*"/)) state = substr($0, RSTART + 8, RLENGTH - 9)
+                   if (state == "run") p++; else if (state == "fail") f++; else if (state == "notrun") pending = 1; next }
+    pending && /<skipped message="SKIP_/ { s++; pending = 0; next }
+    pending && /<\/testcase>/ { f++; pending = 0 }
+    END { printf "%d %d %d\n", p, f, s }' "$report")
+  if [ $((p + f + s)) -eq 0 ]; then
     echo "run-tests: preset $preset has no tests"; status=1
   fi
-  rm -f "$log"
+  passed=$((passed + p)) failed=$((failed + f)) skipped=$((skipped + s))
 done
+[ "$skipped" -eq 0 ] || echo "run-tests: $skipped test(s) skipped themselves"
 echo "total: $passed passed, $failed failed"
 exit $status
