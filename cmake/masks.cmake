@@ -1,5 +1,6 @@
 # The three mask files are generated at build time by tools/mkmask.cpp, a host program.
-# In the native build it is an ordinary target; a cross build compiles it with the host compiler.
+# In the native build it is an ordinary target; a cross build builds tools/ as a project of its
+# own with the host's compiler (an external project, checked at every build like any target).
 set(TESSALY_MASK_NAMES m170.dat m150.dat m130.dat)
 
 function(tessaly_generate_masks outdir)
@@ -8,16 +9,18 @@ function(tessaly_generate_masks outdir)
     list(APPEND files ${outdir}/${name})
   endforeach()
 
-  set(tool_sources ${CMAKE_SOURCE_DIR}/tools/mkmask.cpp ${CMAKE_SOURCE_DIR}/compositor/picture_format.cpp)
   if(CMAKE_CROSSCOMPILING)
-    find_program(TESSALY_HOST_CXX NAMES c++ g++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)
-    set(tool ${CMAKE_BINARY_DIR}/host/mkmask)
-    add_custom_command(OUTPUT ${tool}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
-      COMMAND ${TESSALY_HOST_CXX} -std=c++20 -O2 -ffp-contract=off -I${CMAKE_SOURCE_DIR} ${tool_sources} -o ${tool}
-      DEPENDS ${tool_sources} ${CMAKE_SOURCE_DIR}/compositor/picture_format.h
-      COMMENT "Building the host mask generator")
-    set(tool_dep ${tool})
+    include(ExternalProject)
+    set(host_dir ${CMAKE_BINARY_DIR}/host)
+    set(tool ${host_dir}/mkmask)
+    ExternalProject_Add(tessaly_host_tools
+      SOURCE_DIR ${CMAKE_SOURCE_DIR}/tools
+      BINARY_DIR ${host_dir}
+      CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+      BUILD_ALWAYS TRUE  # its own build decides what is out of date
+      INSTALL_COMMAND ""
+      BUILD_BYPRODUCTS ${tool})
+    set(tool_dep tessaly_host_tools ${tool})
   else()
     set(tool $<TARGET_FILE:mkmask>)
     set(tool_dep mkmask)
