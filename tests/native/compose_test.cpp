@@ -8,6 +8,7 @@
 #include "compositor/compose.h"
 #include "compositor/native_file_layer.h"
 #include "literal_compose.h"
+#include "little_endian.h"
 #include "test_support.h"
 
 namespace tessaly::test {
@@ -93,7 +94,7 @@ TEST_F(ComposeRun, Mask255GivesTheBackgroundAndMask0TheInsertWithTheBackgroundsF
 // Each input's pixel data is read from the offset its header declares, below 54 from 54: the result
 // is the same as for the plain files.
 Bytes withDataAt(Bytes picture, std::uint32_t offset, std::size_t gap) {
-  for (int k = 0; k < 4; ++k) picture[10 + k] = std::uint8_t(offset >> (8 * k));
+  put32le(&picture[10], offset);
   picture.insert(picture.begin() + kHeaderLength, gap, 0xEE);
   return picture;
 }

@@ -16,10 +16,13 @@
 
 #include "compositor/blend.h"
 #include "compositor/compose.h"
+#include "little_endian.h"
 #include "memory_file_layer.h"
 
 using namespace tessaly;
 using tessaly::test::MemoryFileLayer;
+using tessaly::test::get32le;
+using tessaly::test::put32le;
 
 namespace {
 
@@ -30,17 +33,13 @@ void check(bool condition, const char* what) {
   }
 }
 
-std::uint32_t le32(const unsigned char* p) {
-  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
-
 void fuzzHeaderCheck(const std::uint8_t* data, std::size_t size) {
   PictureHeader h{};
   const std::size_t delivered = std::min(size, h.size());
   std::memcpy(h.data(), data, delivered);
   const HeaderVerdict verdict = checkPictureHeader(h, delivered);
   const bool depthOk = delivered >= 30 && h[28] == 24 && h[29] == 0;
-  const bool sizeOk = le32(&h[18]) == 630 && le32(&h[22]) == 630;
+  const bool sizeOk = get32le(&h[18]) == 630 && get32le(&h[22]) == 630;
   check(verdict == (!depthOk  ? HeaderVerdict::WrongDepth
                     : !sizeOk ? HeaderVerdict::WrongSize
                               : HeaderVerdict::Accepted),
@@ -75,8 +74,8 @@ Input makeInput(FuzzedDataProvider& fuzz, const Shape& shape, const char* name) 
   Input in{name, {}, 0};
   std::vector<unsigned char> header = fuzz.ConsumeBytes<unsigned char>(kHeaderLength);
   header.resize(kHeaderLength, 0);
-  const std::uint32_t offset = shape.ownOffset ? shape.offset : le32(&header[10]);
-  for (int k = 0; k < 4; ++k) header[10 + k] = std::uint8_t(offset >> (8 * k));
+  const std::uint32_t offset = shape.ownOffset ? shape.offset : get32le(&header[10]);
+  put32le(&header[10], offset);
   if (shape.conforming) {
     const PictureHeader good = buildOutputHeader();
     std::copy(good.begin() + 18, good.begin() + 30, header.begin() + 18);  // width, height, planes, depth

@@ -8,18 +8,15 @@
 
 #include "compositor/native_file_layer.h"
 #include "compositor/picture_format.h"
+#include "literal_compose.h"
+#include "little_endian.h"
 #include "test_support.h"
 
 namespace tessaly::test {
 namespace {
 
-void put16(PictureHeader& h, std::size_t at, std::uint16_t v) {
-  h[at] = std::uint8_t(v);
-  h[at + 1] = std::uint8_t(v >> 8);
-}
-void put32(PictureHeader& h, std::size_t at, std::uint32_t v) {
-  for (int k = 0; k < 4; ++k) h[at + k] = std::uint8_t(v >> (8 * k));
-}
+void put16(PictureHeader& h, std::size_t at, std::uint16_t v) { put16le(&h[at], v); }
+void put32(PictureHeader& h, std::size_t at, std::uint32_t v) { put32le(&h[at], v); }
 
 struct HeaderCase {
   const char* name;
@@ -117,19 +114,9 @@ TEST_P(ShortFileCheck, JudgesWhatWasDelivered) {
 INSTANTIATE_TEST_SUITE_P(Lengths, ShortFileCheck, ::testing::Values(0, 1, 18, 28, 29, 30, 53, 54));
 
 TEST(OutputHeader, HoldsTheValuesOfAConformingFile) {
-  const std::array<std::uint8_t, 54> expected = {
-      'B', 'M', 0x4E, 0x30, 0x12, 0x00,  // file size 1,192,014
-      0, 0, 0, 0,                        // reserved
-      54, 0, 0, 0,                       // data offset
-      40, 0, 0, 0,                       // information header size
-      0x76, 0x02, 0, 0, 0x76, 0x02, 0, 0,  // 630 x 630
-      1, 0, 24, 0,                       // planes, bits per pixel
-      0, 0, 0, 0,                        // compression
-      0x18, 0x30, 0x12, 0x00,            // pixel data size 1,191,960
-      0, 0, 0, 0, 0, 0, 0, 0,            // resolutions
-      0, 0, 0, 0, 0, 0, 0, 0};           // colours used, important colours
+  // The literal reading states the bytes field by field.
+  EXPECT_TRUE(buildOutputHeader() == kLiteralOutputHeader);
   const PictureHeader h = buildOutputHeader();
-  EXPECT_TRUE(std::equal(h.begin(), h.end(), expected.begin()));
   EXPECT_EQ(declaredPixelDataOffset(h), 54u);
 }
 

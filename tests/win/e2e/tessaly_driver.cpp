@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
+
+#include "literal_compose.h"
 
 using namespace winbench;
 
@@ -51,52 +51,11 @@ fs::path MaskOf(const fs::path& folder, int sizeButton) {
   throw BenchError("no size button " + std::to_string(sizeButton));
 }
 
-namespace {
-
-void Put32(std::vector<std::uint8_t>& v, std::size_t at, std::uint32_t x) {
-  for (int i = 0; i < 4; ++i) v[at + i] = std::uint8_t(x >> (8 * i));
-}
-
-}  // namespace
-
 std::vector<std::uint8_t> ExpectedComposite(const fs::path& background, const fs::path& mask, const fs::path& insert) {
   const auto bg = ReadFileBytes(background), mk = ReadFileBytes(mask), in = ReadFileBytes(insert);
-  constexpr std::size_t kHeader = 54, kRow = 1892, kRows = 630, kWidth = 630;
   if (bg.size() < kPictureFileSize || mk.size() < kPictureFileSize || in.size() < kPictureFileSize)
     throw BenchError("a picture of the composite is shorter than a full picture");
-
-  std::vector<std::uint8_t> out(kPictureFileSize, 0);
-  out[0] = 'B';
-  out[1] = 'M';
-  Put32(out, 2, std::uint32_t(kPictureFileSize));
-  Put32(out, 10, 54);
-  Put32(out, 14, 40);
-  Put32(out, 18, 630);
-  Put32(out, 22, 630);
-  out[26] = 1;
-  out[28] = 24;
-  Put32(out, 34, std::uint32_t(kRow * kRows));
-
-  // K: the double just below 1/255. Every product and the sum are rounded to double on their
-  // own (this file is built without fused multiply-add), the sum then truncated.
-  const double K = std::bit_cast<double>(std::uint64_t{0x3F70101010101010});
-  for (std::size_t r = 0; r < kRows; ++r) {
-    std::size_t row = kHeader + kRow * r;
-    for (std::size_t c = 0; c < kWidth; ++c) {
-      std::size_t at = row + 3 * c;
-      int m = mk[at];
-      double wBg = double(m) * K;
-      double wIns = double(255 - m) * K;
-      for (int k = 0; k < 3; ++k) {
-        double b = double(bg[at + k]) * wBg;
-        double i = double(in[at + k]) * wIns;
-        out[at + k] = std::uint8_t(int(b + i));
-      }
-    }
-    out[row + 1890] = bg[row + 1890];
-    out[row + 1891] = bg[row + 1891];
-  }
-  return out;
+  return tessaly::test::composeLiterally(bg, mk, in);
 }
 
 Tessaly Tessaly::Start(const fs::path& cwd, const fs::path& exeDir) {

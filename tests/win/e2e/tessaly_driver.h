@@ -1,6 +1,7 @@
 #pragma once
 // tessaly.exe as its user sees it: the main dialog, its menu commands, its file dialogs and
-// messages, and the composite it should write, computed here from the pictures themselves.
+// messages, and the composite it should write, computed from the pictures themselves by the
+// literal reading of the blend that the native tests hold composePictures to.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -8,16 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include "app/resource.h"
 #include "winbench.h"
 
 namespace e2e {
 
 namespace fs = std::filesystem;
 
-// Ids of the main dialog's controls and menu commands.
-inline constexpr int kCreate = 1000;
-inline constexpr int kLarge = 1001, kMedium = 1002, kSmall = 1003;
-inline constexpr int kLoadBackground = 32771, kLoadInsert = 32772, kHelp = 57670, kExitCommand = 57665;
+// Ids of the main dialog's controls and menu commands, as the program declares them.
+inline constexpr int kCreate = IDC_CREATE;
+inline constexpr int kLarge = IDC_SIZE_LARGE, kMedium = IDC_SIZE_MEDIUM, kSmall = IDC_SIZE_SMALL;
+inline constexpr int kLoadBackground = ID_LOAD_BACKGROUND, kLoadInsert = ID_LOAD_INSERT;
+inline constexpr int kHelp = ID_HELP, kExitCommand = ID_APP_EXIT;
 inline constexpr wchar_t kMainCaption[] = L"テサリー Ver1.0";
 inline constexpr wchar_t kAboutCaption[] = L"tessalyのﾊﾞｰｼﾞｮﾝ情報";
 inline constexpr wchar_t kAppTitle[] = L"tessaly";  // caption of the file-error report
@@ -61,8 +64,7 @@ void PutPicture(const fs::path& path, const wchar_t* picture);
 // The mask file of a size button, in folder.
 fs::path MaskOf(const fs::path& folder, int sizeButton);
 
-// The composite that the program must write: the fixed output header, then each pixel blended
-// from background and insert through the mask's blue byte, the row fill copied from the background.
+// The composite that the program must write: the literal reading of the blend on these files.
 std::vector<std::uint8_t> ExpectedComposite(const fs::path& background, const fs::path& mask, const fs::path& insert);
 
 // The file holds exactly want (a short message when it does not, never a megabyte of bytes).

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "memory_file_layer.h"
+
 namespace tessaly::test {
 
 void composeLiterally(const ComposeJob& job, FileLayer& files) {
@@ -44,6 +46,15 @@ void composeLiterally(const ComposeJob& job, FileLayer& files) {
   mask->close();
   insert->close();
   output->close();
+}
+
+std::vector<std::uint8_t> composeLiterally(const std::vector<std::uint8_t>& background,
+                                           const std::vector<std::uint8_t>& mask,
+                                           const std::vector<std::uint8_t>& insert) {
+  MemoryFileLayer files;
+  files.files = {{"background", background}, {"mask", mask}, {"insert", insert}};
+  composeLiterally({"background", "mask", "insert", "output", kLiteralOutputHeader}, files);
+  return files.files.at("output");
 }
 
 }  // namespace tessaly::test

@@ -1,6 +1,6 @@
 #pragma once
-// Files held in memory, by name, for the fuzz target: a name open once cannot be opened again
-// until it is closed; creating empties the file.
+// Files held in memory, by name, for the fuzz target and the literal reading of whole pictures
+// in memory: a name open once cannot be opened again until it is closed; creating empties the file.
 #include <algorithm>
 #include <cstring>
 #include <map>
