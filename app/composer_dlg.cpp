@@ -152,6 +152,9 @@ void CComposerDlg::OnLoadBackground() { LoadPicture(m_strBackPath, m_bBackLoaded
 void CComposerDlg::OnLoadInsert() { LoadPicture(m_strInsertPath, m_bInsertLoaded); }
 
 void CComposerDlg::LoadPicture(std::string& slotPath, BYTE& slotLoaded) {
+  // The hourglass is raised here and never lowered, on every path out of this command: the
+  // window's own cursor comes back at the next mouse move, when WM_SETCURSOR sets the class
+  // cursor again. The application's wait count only grows; nothing reads it to lower the cursor.
   BeginWaitCursor();
 
   CFileDialog dialog(TRUE, "bmp", nullptr, kFileDialogFlags, kPictureFilter, this);
@@ -179,7 +182,7 @@ void CComposerDlg::LoadPicture(std::string& slotPath, BYTE& slotLoaded) {
 
   slotPath = chosenPath;
   slotLoaded = 1;
-  RestoreWaitCursor();
+  RestoreWaitCursor();  // the hourglass again after the dialog, still never lowered
 }
 
 const char* CComposerDlg::MaskPathFor(int nSize) const {
@@ -207,6 +210,7 @@ void CComposerDlg::OnCompose() {
   if (result != IDOK) return;
   const std::string outputPath = dialog.GetPathName();
 
+  // As in LoadPicture: the hourglass for the blend, left to the next mouse move to replace.
   BeginWaitCursor();
   UpdateData(TRUE);  // the size checked now, whatever was checked when the pictures were chosen
 

@@ -59,5 +59,8 @@ INT_PTR CFileDialog::DoModal() {
 }
 
 // The framework's hook on every file dialog. Nothing of the program's needs handling there, so
-// each message is left to the common dialog's own processing (a zero return).
+// each message is left to the common dialog's own processing (a zero return). The hook is not
+// dead code: a hook procedure with OFN_EXPLORER is what makes the system show the hooked
+// Explorer-style dialog, whose controls (the file name box cmb13 of <dlgs.h>, the file type box
+// cmb1) the end-to-end tests drive; without one, newer systems show a different dialog.
 UINT_PTR CALLBACK CFileDialog::HookProc(HWND, UINT, WPARAM, LPARAM) { return 0; }

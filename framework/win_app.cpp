@@ -65,6 +65,9 @@ BOOL CWinApp::Enable3dControlsStatic() {
   return autoSubclass(m_hInstance);
 }
 
+// Only the cursor of this moment is set. While the count is raised nothing holds the hourglass
+// up: the next WM_SETCURSOR (a mouse move) puts the window's own cursor back, which is how the
+// program's commands, which never lower the count, get their arrow again.
 void CWinApp::DoWaitCursor(int nCode) {
   if (nCode > 0) ++m_nWaitCursorCount;
   if (nCode < 0 && m_nWaitCursorCount > 0) --m_nWaitCursorCount;

@@ -44,6 +44,7 @@ public:
   virtual int Run();           // the message loop, for programs whose InitInstance returns TRUE
   virtual int ExitInstance();  // the process's exit status
 
+// Default message handlers: not virtual, reached only through the entries of a message map.
   // The framework's default help handler: opens the help file named after the executable.
   void OnHelp();
 

@@ -35,7 +35,8 @@ public:
   // window's). Returns false where no handler took it or the handler asked for the default.
   bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
-// Overrideables: the framework's default handlers, reached through message maps.
+// Default message handlers: not virtual, reached only through the entries of a message map. A
+// derived class's map entry names its own handler of the same name, which may call these.
   void OnSysCommand(UINT nID, LPARAM lParam);
   void OnPaint();
   void OnClose();
