@@ -9,9 +9,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 blend=$root/build/native/bench/blend-files
 mask=$root/build/native/masks/m150.dat
+pictures=$root/build/native/tests/native/pictures  # made by the native build's test pictures
 json=$root/build/native/bench/compare-imagemagick.json
 runs=${1:-20}
-for f in "$blend" "$mask"; do
+for f in "$blend" "$mask" "$pictures/rose.bmp" "$pictures/wizard.bmp"; do
   [ -e "$f" ] || { echo "compare-imagemagick: $f is missing: build the native preset first" >&2; exit 1; }
 done
 for tool in hyperfine /usr/bin/time; do
@@ -20,8 +21,8 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-convert rose: -resize 630x630! -strip -type truecolor "BMP3:$work/bg.bmp"
-convert wizard: -resize 630x630! -strip -type truecolor "BMP3:$work/insert.bmp"
+cp "$pictures/rose.bmp" "$work/bg.bmp"
+cp "$pictures/wizard.bmp" "$work/insert.bmp"
 cp "$mask" "$work/mask.bmp"  # the same bytes, under a name ImageMagick knows
 
 ours="$blend $work/bg.bmp $work/mask.bmp $work/insert.bmp $work/ours.bmp"

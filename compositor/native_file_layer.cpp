@@ -112,6 +112,32 @@ FileErrorCause causeOfErrno(int error) {
   }
 }
 
+namespace {
+
+enum class Purpose { reading, writing };
+
+// Takes a descriptor just opened for path into the layer, or closes it and raises the error: a
+// folder is refused for reading, as on Windows; a file already open through the layer is a
+// sharing violation, found before anything is truncated; a file for writing is then emptied.
+std::unique_ptr<File> admit(int fd, const std::string& path, Purpose purpose,
+                            const std::shared_ptr<NativeFileLayer::OpenFiles>& open) {
+  auto refuse = [&](int error) {
+    ::close(fd);
+    raise(error, path);
+  };
+  struct stat st;
+  if (::fstat(fd, &st) != 0) refuse(errno);
+  if (purpose == Purpose::reading && S_ISDIR(st.st_mode)) refuse(EISDIR);  // a folder opens for reading on POSIX
+  if (open->count(identityOf(st)) != 0) {
+    ::close(fd);
+    throw FileError(FileErrorCause::sharingViolation, kNoOsError, path);
+  }
+  if (purpose == Purpose::writing && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) refuse(errno);
+  return std::make_unique<NativeFile>(fd, identityOf(st), open, path);
+}
+
+}  // namespace
+
 NativeFileLayer::NativeFileLayer() : m_open(std::make_shared<OpenFiles>()) {}
 
 std::unique_ptr<File> NativeFileLayer::openForReading(const std::string& path) {
@@ -122,21 +148,7 @@ std::unique_ptr<File> NativeFileLayer::openForReading(const std::string& path) {
       throw FileError(FileErrorCause::badPath, error, path);
     raise(error, path);
   }
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    const int error = errno;
-    ::close(fd);
-    raise(error, path);
-  }
-  if (S_ISDIR(st.st_mode)) {  // a folder opens for reading on POSIX, not on Windows
-    ::close(fd);
-    raise(EISDIR, path);
-  }
-  if (m_open->count(identityOf(st)) != 0) {
-    ::close(fd);
-    throw FileError(FileErrorCause::sharingViolation, kNoOsError, path);
-  }
-  return std::make_unique<NativeFile>(fd, identityOf(st), m_open, path);
+  return admit(fd, path, Purpose::reading, m_open);
 }
 
 std::unique_ptr<File> NativeFileLayer::createForWriting(const std::string& path) {
@@ -147,22 +159,7 @@ std::unique_ptr<File> NativeFileLayer::createForWriting(const std::string& path)
     // Creating fails with ENOENT only when the folder is missing.
     throw FileError(error == ENOENT ? FileErrorCause::badPath : causeOfErrno(error), error, path);
   }
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    const int error = errno;
-    ::close(fd);
-    raise(error, path);
-  }
-  if (m_open->count(identityOf(st)) != 0) {
-    ::close(fd);
-    throw FileError(FileErrorCause::sharingViolation, kNoOsError, path);
-  }
-  if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
-    const int error = errno;
-    ::close(fd);
-    raise(error, path);
-  }
-  return std::make_unique<NativeFile>(fd, identityOf(st), m_open, path);
+  return admit(fd, path, Purpose::writing, m_open);
 }
 
 }  // namespace tessaly

@@ -1,8 +1,26 @@
 #include "framework/dialog_layout.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
+
+// Where the fields the framework reads lie in the two kinds of dialog template. The classic one is
+// the platform's DLGTEMPLATE; the extended one (DLGTEMPLATEEX) has no declaration in the headers:
+//   WORD dlgVer (1), WORD signature (0xFFFF), DWORD helpID, DWORD exStyle, DWORD style,
+//   WORD cDlgItems, short x, y, cx, cy, then the variable-length menu, class and title.
+constexpr size_t kClassicStyleAt = offsetof(DLGTEMPLATE, style);
+constexpr size_t kClassicPlacementAt = offsetof(DLGTEMPLATE, x);  // x, y, cx, cy: four shorts
+constexpr size_t kExtendedVersionAt = 0;
+constexpr size_t kExtendedSignatureAt = 2;
+constexpr size_t kExtendedStyleAt = 12;
+constexpr size_t kExtendedPlacementAt = 18;
+constexpr size_t kExtendedFixedPartLength = kExtendedPlacementAt + 4 * sizeof(short);
+constexpr WORD kExtendedVersion = 1;
+constexpr WORD kExtendedSignature = 0xFFFF;
+
+static_assert(kClassicStyleAt == 0 && kClassicPlacementAt == 10);
+static_assert(sizeof(DLGTEMPLATE) <= kExtendedFixedPartLength);  // every field read lies in either
 
 template <typename T>
 T ReadAt(const BYTE* data, size_t offset) {
@@ -14,16 +32,16 @@ T ReadAt(const BYTE* data, size_t offset) {
 }  // namespace
 
 bool ReadDialogTemplate(HINSTANCE hInstance, UINT nIDTemplate, DialogTemplateInfo* info) {
-  HRSRC resource = ::FindResourceA(hInstance, MAKEINTRESOURCEA(nIDTemplate), MAKEINTRESOURCEA(5));
+  HRSRC resource = ::FindResourceA(hInstance, MAKEINTRESOURCEA(nIDTemplate), RT_DIALOG);
   if (resource == nullptr) return false;
   HGLOBAL loaded = ::LoadResource(hInstance, resource);
   const auto* data = static_cast<const BYTE*>(::LockResource(loaded));
-  if (data == nullptr || ::SizeofResource(hInstance, resource) < 26) return false;
+  if (data == nullptr || ::SizeofResource(hInstance, resource) < kExtendedFixedPartLength) return false;
 
-  // An extended template starts with version 1 and the signature 0xFFFF.
-  const bool extended = ReadAt<WORD>(data, 0) == 1 && ReadAt<WORD>(data, 2) == 0xFFFF;
-  const size_t styleAt = extended ? 12 : 0;
-  const size_t placementAt = extended ? 18 : 10;  // x, y, cx, cy: four shorts
+  const bool extended = ReadAt<WORD>(data, kExtendedVersionAt) == kExtendedVersion &&
+                        ReadAt<WORD>(data, kExtendedSignatureAt) == kExtendedSignature;
+  const size_t styleAt = extended ? kExtendedStyleAt : kClassicStyleAt;
+  const size_t placementAt = extended ? kExtendedPlacementAt : kClassicPlacementAt;
   info->style = ReadAt<DWORD>(data, styleAt);
   info->x = ReadAt<short>(data, placementAt);
   info->y = ReadAt<short>(data, placementAt + 2);

@@ -3,6 +3,7 @@
 // bench/win/run-compose-timing.sh; prints the figures, asserts nothing.
 //
 //   compose_timing BG MASK INSERT OUTDIR [RUNS]
+// The paths may be given as the build names them (/...): they are read through drive Z:.
 #include <windows.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "framework/cfile_layer.h"
 #include "framework/file_error_report.h"
 #include "literal_compose.h"
+#include "winbench/folders.h"
 
 namespace {
 
@@ -27,6 +29,18 @@ double NowMs() {
   LARGE_INTEGER now;
   ::QueryPerformanceCounter(&now);
   return 1000.0 * double(now.QuadPart) / double(frequency.QuadPart);
+}
+
+// An argument path in the form the program's ANSI calls take, through drive Z: for a build path.
+std::string WindowsArgument(const char* arg) {
+  std::wstring wide(::MultiByteToWideChar(CP_ACP, 0, arg, -1, nullptr, 0), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, arg, -1, wide.data(), int(wide.size()));
+  wide.pop_back();  // the terminating zero
+  const std::wstring path = winbench::WindowsPath(wide);
+  std::string ansi(::WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, nullptr, 0, nullptr, nullptr), '\0');
+  ::WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, ansi.data(), int(ansi.size()), nullptr, nullptr);
+  ansi.pop_back();
+  return ansi;
 }
 
 template <typename Run>
@@ -50,11 +64,11 @@ int main(int argc, char** argv) {
   }
   const int runs = argc > 5 ? std::max(1, std::atoi(argv[5])) : 9;
   tessaly::ComposeJob job;
-  job.backgroundPath = argv[1];
-  job.maskPath = argv[2];
-  job.insertPath = argv[3];
+  job.backgroundPath = WindowsArgument(argv[1]);
+  job.maskPath = WindowsArgument(argv[2]);
+  job.insertPath = WindowsArgument(argv[3]);
   job.header = tessaly::buildOutputHeader();
-  const std::string outDir = argv[4];
+  const std::string outDir = WindowsArgument(argv[4]);
 
   CFileLayer files;
   try {

@@ -5,13 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 cmake --build --preset win64 --target compose_timing dist test_pictures >/dev/null
 
-# Wine sees the Linux root as drive Z:.
-winpath() { local p; p=$(realpath "$1"); echo "Z:${p//\//\\}"; }
-
 pictures=build/win64/tests/win/pictures
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+# compose_timing reads the build's paths through drive Z: itself.
 tools/wine-run.sh build/win64/bench/win/compose_timing.exe \
-  "$(winpath $pictures/background.bmp)" "$(winpath dist/win64/m150.dat)" \
-  "$(winpath $pictures/insert.bmp)" "$(winpath "$out")" "${1:-9}"
+  "$(realpath $pictures/background.bmp)" "$(realpath dist/win64/m150.dat)" \
+  "$(realpath $pictures/insert.bmp)" "$out" "${1:-9}"
 if cmp -s "$out/buffered.bmp" "$out/literal.bmp"; then echo "outputs identical"; else echo "outputs differ"; exit 1; fi

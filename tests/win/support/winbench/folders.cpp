@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -13,14 +12,6 @@ namespace fs = std::filesystem;
 namespace winbench {
 
 using internal::Fail;
-
-std::wstring WindowsPath(std::wstring path) {
-  if (!path.empty() && path.front() == L'/') {
-    std::replace(path.begin(), path.end(), L'/', L'\\');
-    path = L"Z:" + path;
-  }
-  return path;
-}
 
 fs::path FolderFromEnvironment(const wchar_t* name) {
   wchar_t buf[MAX_PATH * 2];

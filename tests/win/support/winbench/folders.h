@@ -1,5 +1,6 @@
 #pragma once
 // The folders a test run names through the environment, and whole files.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -8,8 +9,15 @@
 namespace winbench {
 
 // A path as the build names it, as a program under Wine reaches it: Wine shows the Unix root as
-// drive Z:, so /a/b becomes Z:\a\b. A Windows path is returned as it is.
-std::wstring WindowsPath(std::wstring path);
+// drive Z:, so /a/b becomes Z:\a\b. A Windows path is returned as it is. (Inline: the Windows
+// benchmarks use it without the rest of the bench.)
+inline std::wstring WindowsPath(std::wstring path) {
+  if (!path.empty() && path.front() == L'/') {
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    path = L"Z:" + path;
+  }
+  return path;
+}
 
 // The folder that the environment variable name gives (set by the test run, a build path).
 std::filesystem::path FolderFromEnvironment(const wchar_t* name);
