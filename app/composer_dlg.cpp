@@ -6,6 +6,7 @@
 
 #include "app/about_box.h"
 #include "app/resource.h"
+#include "app/texts.h"  // generated from app/texts.txt
 #include "compositor/compose.h"
 #include "framework/cfile_layer.h"
 
@@ -14,20 +15,6 @@ namespace {
 const char kPictureFilter[] = "BMP File 1|*.bmp";
 const char kOutputFilter[] = "BMP File|*.bmp";
 const DWORD kFileDialogFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-
-const char kNoBackgroundText[] = "背景の画像が読み込まれていません";
-const char kNoInsertText[] = "挿入する画像が読み込まれていません";
-const char kMissingCaption[] = "エラー";
-const char kWrongDepthText[] = "画像の画質は２４ビットでなければなりません";
-const char kWrongDepthCaption[] = "フォーマットエラー";
-const char kWrongSizeText[] = "画像のサイズはピクセルで６３０×６３０でなければなりません";
-const char kWrongSizeCaption[] = "サイズエラー";
-// The texts that name a file have "%1" where its name stands.
-const char kNameTooLongText[] = "%1 は長すぎるため、ファイル名として使えません。フォルダー名も含めて半角２５９文字（全角の文字は２文字分）以内にしてください。";
-const char kNameUnrepresentableText[] = "%1 には使えない文字（「?」の所）が含まれているため、ファイル名として使えません。その文字を含まないファイル名とフォルダー名にしてください。";
-const char kFileNameCaption[] = "ファイル名エラー";
-const char kPictureChangedText[] = "%1 は読み込んだ後に変更され、６３０×６３０ピクセル、２４ビットの画像ではなくなりました。画像を直してから、もう一度「作成」を押してください。";
-const char kPictureChangedCaption[] = "画像エラー";
 
 // dest = its own text followed by name; emptied instead where the whole would not fit, so that
 // a cut path is never used.
@@ -171,10 +158,10 @@ void CComposerDlg::LoadPicture(std::string& slotPath, BYTE& slotLoaded) {
 
   switch (tessaly::checkPictureHeader(header, delivered)) {
     case tessaly::HeaderVerdict::WrongDepth:
-      MessageBox(kWrongDepthText, kWrongDepthCaption, MB_OK);
+      MessageBox(kWrongDepth.text, kWrongDepth.caption, MB_OK);
       return;
     case tessaly::HeaderVerdict::WrongSize:
-      MessageBox(kWrongSizeText, kWrongSizeCaption, MB_OK);
+      MessageBox(kWrongSize.text, kWrongSize.caption, MB_OK);
       return;
     case tessaly::HeaderVerdict::Accepted:
       break;
@@ -196,11 +183,11 @@ const char* CComposerDlg::MaskPathFor(int nSize) const {
 
 void CComposerDlg::OnCompose() {
   if (!m_bBackLoaded) {
-    MessageBox(kNoBackgroundText, kMissingCaption, MB_OK);
+    MessageBox(kNoBackground.text, kNoBackground.caption, MB_OK);
     return;
   }
   if (!m_bInsertLoaded) {
-    MessageBox(kNoInsertText, kMissingCaption, MB_OK);
+    MessageBox(kNoInsert.text, kNoInsert.caption, MB_OK);
     return;
   }
 
@@ -225,7 +212,7 @@ void CComposerDlg::OnCompose() {
     tessaly::composePictures(job, files);
   } catch (const tessaly::PictureRefused& refused) {
     // The slot keeps its path: once the file is put right, "作成" works again.
-    MessageBoxNaming(kPictureChangedText, kPictureChangedCaption, refused.fileName());
+    MessageBoxNaming(kPictureChanged, refused.fileName());
     return;
   }
 
@@ -234,15 +221,15 @@ void CComposerDlg::OnCompose() {
 
 void CComposerDlg::ReportUnusableName(const CFileDialog& dialog) {
   if (dialog.GetNameFit() == AnsiPathFit::unrepresentable)
-    MessageBoxNaming(kNameUnrepresentableText, kFileNameCaption, dialog.GetPathName());
+    MessageBoxNaming(kNameUnrepresentable, dialog.GetPathName());
   else
-    MessageBoxNaming(kNameTooLongText, kFileNameCaption, dialog.GetPathName());
+    MessageBoxNaming(kNameTooLong, dialog.GetPathName());
 }
 
-void CComposerDlg::MessageBoxNaming(const char* text, const char* caption, const std::string& fileName) {
-  std::string shown = text;
+void CComposerDlg::MessageBoxNaming(const MessageText& message, const std::string& fileName) {
+  std::string shown = message.text;
   shown.replace(shown.find("%1"), 2, BreakLongRuns(fileName));
-  MessageBox(shown.c_str(), caption, MB_OK);
+  MessageBox(shown.c_str(), message.caption, MB_OK);
 }
 
 void CComposerDlg::OnHelpCommand() {

@@ -6,6 +6,8 @@
 #include "compositor/picture_format.h"
 #include "framework/framework.h"
 
+struct MessageText;  // app/texts.h, generated from app/texts.txt
+
 class CComposerDlg : public CDialog {
 public:
   CComposerDlg();
@@ -36,7 +38,7 @@ private:
   // can be shown; the command then ends as for a refused pick.
   void ReportUnusableName(const CFileDialog& dialog);
   // A plain message whose text names the file where "%1" stands.
-  void MessageBoxNaming(const char* text, const char* caption, const std::string& fileName);
+  void MessageBoxNaming(const MessageText& message, const std::string& fileName);
   // The mask file of a size choice, or an empty path for no choice.
   const char* MaskPathFor(int nSize) const;
   // The data file locations, from the executable's own directory.

@@ -1,28 +1,27 @@
 #include "framework/file_error_report.h"
 
+#include "framework/texts.h"  // generated from framework/texts.txt
 #include "framework/win_app.h"
 
 using tessaly::FileErrorCause;
 
 namespace {
 
-const char kUnnamedFile[] = "名前のないファイル";
-
 // Each text names the file where "%1" stands.
 const char* CauseText(FileErrorCause cause) {
   switch (cause) {
-    case FileErrorCause::fileNotFound: return "%1 が見つかりません。";
-    case FileErrorCause::badPath: return "%1 のパスの全部または一部が正しくありません。";
-    case FileErrorCause::tooManyOpenFiles: return "開いているファイルが多すぎるため、%1 を開けません。";
-    case FileErrorCause::accessDenied: return "%1 へのアクセスが拒否されました。";
-    case FileErrorCause::sharingViolation: return "%1 は他で使用中のため、アクセスできません (共有違反)。";
-    case FileErrorCause::lockViolation: return "%1 はロックされているため、アクセスできません。";
-    case FileErrorCause::diskFull: return "%1 の書き込み中にディスクがいっぱいになりました。";
-    case FileErrorCause::hardIO: return "%1 のアクセス中にハードウェアの入出力エラーが発生しました。";
-    case FileErrorCause::endOfFile: return "%1 の終わりを越えて読み込もうとしました。";
+    case FileErrorCause::fileNotFound: return kFileNotFoundText;
+    case FileErrorCause::badPath: return kBadPathText;
+    case FileErrorCause::tooManyOpenFiles: return kTooManyOpenFilesText;
+    case FileErrorCause::accessDenied: return kAccessDeniedText;
+    case FileErrorCause::sharingViolation: return kSharingViolationText;
+    case FileErrorCause::lockViolation: return kLockViolationText;
+    case FileErrorCause::diskFull: return kDiskFullText;
+    case FileErrorCause::hardIO: return kHardIOText;
+    case FileErrorCause::endOfFile: return kEndOfFileText;
     case FileErrorCause::generic: break;
   }
-  return "%1 のアクセス中に予期しないエラーが発生しました。";
+  return kGenericText;
 }
 
 const char* AppTitle() {
@@ -44,6 +43,5 @@ void AfxReportFileError(const tessaly::FileError& error, HWND hwndOwner) {
 }
 
 void AfxReportUnexpectedError(HWND hwndOwner) {
-  ::MessageBoxA(hwndOwner, "予期しないエラーが発生したため、操作を中止しました。", AppTitle(),
-                MB_OK | MB_ICONSTOP);
+  ::MessageBoxA(hwndOwner, kUnexpectedErrorText, AppTitle(), MB_OK | MB_ICONSTOP);
 }

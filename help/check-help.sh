@@ -4,15 +4,16 @@
 #  - its language is Japanese (LCID 0x0411), so the viewer reads it in code page 932;
 #  - every link of the pages, the contents and the index leads to a page that is there, and to
 #    an anchor that the page has; the contents lead to every page;
-#  - every message the program shows is quoted word for word, taken from the program's sources:
-#    the dialog's own message boxes with their captions, the file-error report's texts (in both,
-#    the file's name written as （ファイル名）), the unnamed-file word, and the menu, dialog captions and
-#    About texts of the resource script.
-# usage: check-help.sh 7Z HELP.chm SOURCE_DIR PAGE...
+#  - every message the program shows is quoted word for word, read from the texts files that the
+#    program is built from (app/texts.txt, framework/texts.txt, the version filled in): the
+#    dialog's own message boxes with their captions, the file-error report's texts (in both, the
+#    file's name written as （ファイル名）), the unnamed-file word, and the menu, dialog captions and About
+#    texts of the resource script.
+# usage: check-help.sh 7Z HELP.chm APP_TEXTS FRAMEWORK_TEXTS PAGE...
 set -uo pipefail
 export LC_ALL=C
-sevenzip=$1 chm=$2 src=$3
-shift 3
+sevenzip=$1 chm=$2 app_texts=$3 framework_texts=$4
+shift 4
 pages=("$@")
 
 work=$(mktemp -d)
@@ -83,42 +84,38 @@ message_table() {  # TEXT CAPTION
   grep -F -- "<td class=\"text\">$1</td>" "$work/tables" | grep -qF -- "<th>タイトル</th><td>$2</td>" ||
     fail "no message table gives \"$1\" with the caption \"$2\""
 }
-literal() {  # FILE NAME: the string literal assigned to constant NAME in FILE
-  sed -nE "s/^ *const char $2\[\] = \"(.*)\";.*/\1/p" "$1"
+
+# The program's texts, read from the files that the build makes its texts from: a kind, a name,
+# the text, for a message its caption, separated by tabs (cmake/texts.cmake).
+texts() {  # FILE KIND: TEXT<tab>CAPTION of each line of that kind
+  awk -F'\t' -v kind="$2" '$1 == kind { print $3 "\t" $4 }' "$1"
 }
 
-# The main dialog's message boxes, paired with their captions as the code passes them.
-dialog=$src/app/composer_dlg.cpp
-boxes=$(grep -oE 'MessageBox(Naming)?\(k[A-Za-z0-9]+, *k[A-Za-z0-9]+' "$dialog" | sed -E 's/MessageBox(Naming)?\((k[^,]*), *(k.*)/\2 \3/' | sort -u)
-[ -n "$boxes" ] || fail "no message boxes found in $dialog"
-while read -r textName captionName; do
-  [ -n "$textName" ] || continue
-  text=$(literal "$dialog" "$textName") caption=$(literal "$dialog" "$captionName")
-  if [ -z "$text" ] || [ -z "$caption" ]; then fail "cannot read $textName or $captionName in $dialog"; continue; fi
-  message_table "${text//%1/（ファイル名）}" "$caption"
-done <<<"$boxes"
+# The main dialog's message boxes with their captions, a file's name written as （ファイル名）.
+[ -n "$(texts "$app_texts" message)" ] || fail "no messages in $app_texts"
+while IFS=$'\t' read -r text caption; do
+  [ -n "$text" ] && message_table "${text//%1/（ファイル名）}" "$caption"
+done < <(texts "$app_texts" message)
 
-# The file-error report: every Japanese text of it, the file's name written as （ファイル名）.
-report=$src/framework/file_error_report.cpp
-texts=$(grep -oE '"[^"]*"' "$report" | sed -E 's/^"(.*)"$/\1/' | grep -P '[\x80-\xff]')
-[ -n "$texts" ] || fail "no report texts found in $report"
-unnamed=$(literal "$report" kUnnamedFile)
-while IFS= read -r text; do
+# The texts of the resource script: menu commands (the access key shown as "(M)"), captions, the
+# About box.
+[ -n "$(texts "$app_texts" resource)" ] || fail "no resource texts in $app_texts"
+while IFS=$'\t' read -r text _; do
+  [ -n "$text" ] && quoted "${text//&/}" "the program's text"
+done < <(texts "$app_texts" resource)
+
+# The file-error report: every text of it, the file's name written as （ファイル名）; the word for
+# an unnamed file; the report's caption, the program's name.
+[ -n "$(texts "$framework_texts" report)" ] || fail "no report texts in $framework_texts"
+while IFS=$'\t' read -r text _; do
   [ -n "$text" ] || continue
-  if [ "$text" = "$unnamed" ]; then quoted "「$text」" "the unnamed-file word"; continue; fi
   text=${text//%1/（ファイル名）}
   grep -qF -- "<td class=\"text\">$text</td>" "$work/tables" || fail "no message table gives the report \"$text\""
-done <<<"$texts"
+done < <(texts "$framework_texts" report)
+while IFS=$'\t' read -r text _; do
+  [ -n "$text" ] && quoted "「$text」" "the unnamed-file word"
+done < <(texts "$framework_texts" word)
 quoted "「tessaly」" "the report's caption"
-
-# The resource script: menu commands (the access key shown as "(M)"), captions, About texts.
-rc=$src/res/tessaly.rc
-words=$(grep -E '^ *(MENUITEM|CAPTION|IDS_ABOUT|LTEXT) +"' "$rc" | sed -E 's/^[^"]*"([^"]*)".*/\1/; s/&//')
-[ -n "$words" ] || fail "no texts found in $rc"
-while IFS= read -r text; do
-  [ -n "$text" ] || continue
-  quoted "$text" "the program's text"
-done <<<"$words"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
