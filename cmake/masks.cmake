@@ -10,16 +10,10 @@ function(tessaly_generate_masks outdir)
   endforeach()
 
   if(CMAKE_CROSSCOMPILING)
-    include(ExternalProject)
-    set(host_dir ${CMAKE_BINARY_DIR}/host)
-    set(tool ${host_dir}/mkmask)
-    ExternalProject_Add(tessaly_host_tools
-      SOURCE_DIR ${CMAKE_SOURCE_DIR}/tools
-      BINARY_DIR ${host_dir}
-      CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
-      BUILD_ALWAYS TRUE  # its own build decides what is out of date
-      INSTALL_COMMAND ""
-      BUILD_BYPRODUCTS ${tool})
+    include(${CMAKE_SOURCE_DIR}/cmake/sub_build.cmake)
+    set(tool ${CMAKE_BINARY_DIR}/host/mkmask)
+    tessaly_sub_build(tessaly_host_tools ${CMAKE_SOURCE_DIR}/tools ${CMAKE_BINARY_DIR}/host ${tool}
+      -DCMAKE_BUILD_TYPE=Release)
     set(tool_dep tessaly_host_tools ${tool})
   else()
     set(tool $<TARGET_FILE:mkmask>)
