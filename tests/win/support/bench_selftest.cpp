@@ -131,3 +131,23 @@ TEST(Bench, CaptureReadsTheDialogColourAndSavesAPng) {
   ASSERT_EQ(saved.height, shot.height);
   EXPECT_TRUE(saved.pixels == shot.pixels);
 }
+
+TEST(Bench, ScreenshotsWaitUntilTheControlsHavePainted) {
+  // A control asked to repaint by a program that cannot paint now (its thread held still) is
+  // seen to await its paint, and the wait ends once the program has painted it.
+  Probe p = StartProbe(FreshWorkDir(L"painted"));
+  HWND control = ::GetWindow(p.dialog, GW_CHILD);
+  while (control != nullptr && !::IsWindowVisible(control)) control = ::GetWindow(control, GW_HWNDNEXT);
+  ASSERT_NE(control, nullptr) << "a visible control";
+  HANDLE thread = ::OpenThread(THREAD_SUSPEND_RESUME, FALSE, ::GetWindowThreadProcessId(p.dialog, nullptr));
+  ASSERT_NE(thread, nullptr);
+  WaitPainted(p.dialog);
+  EXPECT_FALSE(AwaitsPaint(p.dialog));
+  ASSERT_NE(::SuspendThread(thread), DWORD(-1));
+  ::InvalidateRect(control, nullptr, TRUE);
+  EXPECT_TRUE(AwaitsPaint(p.dialog)) << "the control has not painted";
+  ::ResumeThread(thread);
+  ::CloseHandle(thread);
+  WaitPainted(p.dialog);
+  EXPECT_FALSE(AwaitsPaint(p.dialog));
+}

@@ -17,10 +17,7 @@ int wmain(int argc, wchar_t** argv) {
     q.caption = argv[1];
     HWND window = winbench::WaitWindow(q, timeoutMs);
     winbench::BringToFront(window);
-    // Painting comes after every other message: have the window and its controls painted now,
-    // so the capture shows all of them.
-    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    winbench::Sync(window);
+    winbench::WaitPainted(window);
     winbench::Image shot = winbench::CaptureWindow(window);
     winbench::SavePng(shot, argv[2]);
     return 0;

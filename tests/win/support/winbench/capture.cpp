@@ -84,8 +84,31 @@ bool FindIcon(const Image& shot, HICON icon, int w, int h, POINT* where) {
   return false;
 }
 
+bool AwaitsPaint(HWND window) {
+  struct Search {
+    bool pending = false;
+    static BOOL CALLBACK Visit(HWND child, LPARAM p) {
+      auto* s = reinterpret_cast<Search*>(p);
+      s->pending = s->pending || ::GetUpdateRect(child, nullptr, FALSE);
+      return !s->pending;
+    }
+  } search;
+  search.pending = ::GetUpdateRect(window, nullptr, FALSE) != FALSE;
+  if (!search.pending) ::EnumChildWindows(window, Search::Visit, reinterpret_cast<LPARAM>(&search));
+  return search.pending;
+}
+
+void WaitPainted(HWND window, DWORD timeoutMs) {
+  // Painting comes after every other message of the window's thread: first the messages, then
+  // the paint they left.
+  Sync(window, timeoutMs);
+  if (!WaitFor([&] { return !AwaitsPaint(window); }, timeoutMs))
+    internal::Fail("window " + internal::Hex(window) + " did not paint within " + std::to_string(timeoutMs) + " ms");
+  Sync(window, timeoutMs);
+}
+
 Image Screenshot(HWND window, const std::wstring& name) {
-  Sync(window);
+  WaitPainted(window);
   Image img = CaptureWindow(window);
   if (img.width > 0) SavePng(img, ScreenshotDir() / (name + L".png"));
   return img;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "winbench/basics.h"
+
 namespace winbench {
 
 struct Image {
@@ -28,7 +30,13 @@ Image DrawIconImage(HICON icon, int w, int h, std::uint32_t bg);
 // Where the screen shows icon (drawn at w x h) inside shot: compares the icon's opaque pixels at
 // every place; returns false when it shows nowhere.
 bool FindIcon(const Image& shot, HICON icon, int w, int h, POINT* where = nullptr);
-// Captures window and saves it as ScreenshotDir()/name.png; returns the capture.
+// The window, or one of its child windows, still has a part to repaint.
+bool AwaitsPaint(HWND window);
+// Waits until the window and each of its controls has painted what it was asked to (no part of
+// any of them waits for a repaint): a capture before that can show a control as a blank box.
+void WaitPainted(HWND window, DWORD timeoutMs = kWaitMs);
+// Captures window once it has painted and saves it as ScreenshotDir()/name.png; returns the
+// capture.
 Image Screenshot(HWND window, const std::wstring& name);
 
 }  // namespace winbench
