@@ -71,7 +71,7 @@ fi
 if [ "$need_backports" = 1 ]; then
   echo "bootstrap: installing qemu-user from $codename-backports"
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-    -t "$codename-backports" qemu-user >/dev/null
+    "qemu-user/$codename-backports" >/dev/null
 fi
 
 if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf8$'; then
