@@ -40,15 +40,15 @@ debian_uri() {
   awk -v c="$codename" '
     /^URIs:/ { u = $2 } /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == c) f = 1 }
     /^[[:space:]]*$/ { if (f && u != "") { print u; exit } u = ""; f = 0 }
-    END { if (f && u != "") print u }' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n 1
+    END { if (f && u != "") print u }' /etc/apt/sources.list.d/*.sources 2>/dev/null || true
   # One-line sources: "deb URI codename components".
   grep -hsE "^deb[[:space:]]+(\[[^]]*\][[:space:]]+)?[a-z]+://[^[:space:]]+[[:space:]]+$codename[[:space:]]" \
     /etc/apt/sources.list /etc/apt/sources.list.d/*.list |
-    sed -E 's/^deb[[:space:]]+(\[[^]]*\][[:space:]]+)?([^[:space:]]+).*/\2/' | head -n 1
+    sed -E 's/^deb[[:space:]]+(\[[^]]*\][[:space:]]+)?([^[:space:]]+).*/\2/' || true
 }
 
 if [ "$need_backports" = 1 ] && [ ! -f "$backports" ]; then
-  uri=$(debian_uri | head -n 1)
+  uri=$(debian_uri | sed -n 1p)
   [ -n "$codename" ] && [ -n "$uri" ] || { echo "bootstrap: no Debian source found for $codename" >&2; exit 1; }
   echo "bootstrap: adding $codename-backports from $uri"
   printf 'Types: deb\nURIs: %s\nSuites: %s-backports\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
