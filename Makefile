@@ -2,6 +2,8 @@
 #   make run   builds what is missing and starts the program under Wine
 #   make test  installs what is missing, builds every preset and runs every test
 PRESETS := native win64 win32
+# The builds' own makes run below this one: no "Entering directory" line for each of them.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all bootstrap configure build test run dist fuzz clean
 
