@@ -94,8 +94,9 @@ std::wstring CommandLineOf(DWORD pid) {
   using QueryFn = LONG(WINAPI*)(HANDLE, PROCESSINFOCLASS, void*, ULONG, ULONG*);
   auto query = reinterpret_cast<QueryFn>(
       reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+  if (!query) return {};
   HANDLE h = ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
-  if (!h || !query) return {};
+  if (!h) return {};
   std::wstring line;
   PROCESS_BASIC_INFORMATION basic{};
   PEB peb{};
