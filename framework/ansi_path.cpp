@@ -3,13 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-
-// The longest path the system's wide functions take, in UTF-16 units with the terminator.
-constexpr DWORD kLongestWidePath = 32768;
-
-}  // namespace
-
 AnsiPath AfxAnsiPath(const wchar_t* wide, size_t length, UINT codePage) {
   AnsiPath result;
   if (length == 0) return result;

@@ -8,6 +8,10 @@
 #include <cstddef>
 #include <string>
 
+// The longest path the system's wide functions take, in UTF-16 units with the terminator: room
+// enough for any name the system hands over.
+inline constexpr DWORD kLongestWidePath = 32768;
+
 enum class AnsiPathFit {
   fits,             // a whole name of at most MAX_PATH - 1 bytes: usable as a path
   tooLong,          // the whole name takes MAX_PATH bytes or more, or was cut before it reached us

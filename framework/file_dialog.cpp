@@ -5,9 +5,6 @@
 
 namespace {
 
-// Room for the longest path the system's wide functions take, with its terminator.
-constexpr size_t kFileBufferLength = 32768;
-
 // ANSI code page text as UTF-16; text may hold zeros.
 std::wstring Widen(const std::string& text) {
   if (text.empty()) return std::wstring();
@@ -21,7 +18,7 @@ std::wstring Widen(const std::string& text) {
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, const char* lpszDefExt, const char* lpszFileName,
                          DWORD dwFlags, const char* lpszFilter, CWnd* pParentWnd)
-    : m_bOpenFileDialog(bOpenFileDialog), m_fileBuffer(kFileBufferLength, L'\0') {
+    : m_bOpenFileDialog(bOpenFileDialog), m_fileBuffer(kLongestWidePath, L'\0') {
   if (lpszFileName != nullptr) {
     const std::wstring initial = Widen(lpszFileName);
     ::lstrcpynW(m_fileBuffer.data(), initial.c_str(), static_cast<int>(m_fileBuffer.size()));
