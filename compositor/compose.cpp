@@ -36,6 +36,14 @@ public:
     return declaredPixelDataOffset(header);
   }
 
+  // Makes sure, before anything is written, that the file holds the whole pixel data the run
+  // will read: from where the header says the pixels begin, or from the end of the header.
+  void requireWholePixelData(std::uint32_t declaredOffset) {
+    const std::uint64_t start = std::max<std::uint64_t>(declaredOffset, kHeaderLength);
+    if (m_file.length() < start + kPixelDataSize)
+      throw FileError(FileErrorCause::endOfFile, kNoOsError, m_path);
+  }
+
   // Reads forward from the end of the 54-byte header to where the header says the pixels begin.
   void skipTo(std::uint32_t declaredOffset) {
     std::uint64_t remaining = declaredOffset > std::uint32_t(kHeaderLength) ? declaredOffset - kHeaderLength : 0;
@@ -74,6 +82,13 @@ void composePictures(const ComposeJob& job, FileLayer& files) {
   const std::uint32_t backgroundOffset = background.readHeader(true);
   const std::uint32_t maskOffset = mask.readHeader(false);  // a mask is the program's own: not judged
   const std::uint32_t insertOffset = insert.readHeader(true);
+
+  // An input that ends before its pixels do (a picture copied only in part, a header that puts
+  // its pixels past the end, a mask that is no mask) is refused here too, for the same reason:
+  // the run would otherwise end half-way, and the existing output would be lost to a broken one.
+  background.requireWholePixelData(backgroundOffset);
+  mask.requireWholePixelData(maskOffset);
+  insert.requireWholePixelData(insertOffset);
 
   const std::unique_ptr<File> outputFile = files.createForWriting(job.outputPath);
   std::vector<std::uint8_t> outputBlock(kBlockLength);

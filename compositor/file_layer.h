@@ -2,6 +2,7 @@
 // What the blend run needs of files. The program provides it over the framework's CFile; the
 // native build over POSIX files; the tests with faults injected. Every failure is a FileError.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,10 @@ public:
   // A failure raises a FileError naming the file; writing fewer than count bytes raises one of
   // cause diskFull with code kNoOsError, naming the file.
   virtual void write(const void* data, std::size_t count) = 0;
+
+  // The file's length in bytes as it is now, without moving the position that read and write go
+  // on from. A failure raises a FileError without a file name.
+  virtual std::uint64_t length() = 0;
 
   // A failure raises a FileError without a file name. Closing a closed file does nothing.
   virtual void close() = 0;

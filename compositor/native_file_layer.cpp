@@ -68,6 +68,13 @@ public:
     }
   }
 
+  // A FIFO or a device has no length of its own: 0, so that it is never taken for a whole picture.
+  std::uint64_t length() override {
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0) raise(errno, std::string());
+    return S_ISREG(st.st_mode) ? std::uint64_t(st.st_size) : 0;
+  }
+
   void close() override {
     if (m_fd < 0) return;
     if (release() != 0) raise(errno, std::string());

@@ -16,6 +16,7 @@ public:
   void write(const void* data, std::size_t count) override {
     m_file.Write(data, static_cast<UINT>(count));
   }
+  std::uint64_t length() override { return m_file.GetLength(); }
   void close() override { m_file.Close(); }
 
 private:

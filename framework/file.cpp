@@ -74,6 +74,12 @@ void CFile::Write(const void* lpBuf, UINT nCount) {
   if (written < nCount) throw CFileException(FileErrorCause::diskFull, tessaly::kNoOsError, m_strFileName);
 }
 
+ULONGLONG CFile::GetLength() const {
+  LARGE_INTEGER length;
+  if (!::GetFileSizeEx(m_hFile, &length)) CFileException::ThrowOsError(::GetLastError());
+  return static_cast<ULONGLONG>(length.QuadPart);
+}
+
 void CFile::Close() {
   if (!IsOpen()) return;
   HANDLE handle = m_hFile;

@@ -42,6 +42,9 @@ public:
   UINT Read(void* lpBuf, UINT nCount);
   // A failure raises naming the file; a short write raises diskFull with code -1.
   void Write(const void* lpBuf, UINT nCount);
+  // The file's length in bytes; the position stays where it is. A failure raises without a
+  // file name.
+  ULONGLONG GetLength() const;
   // A failure raises without a file name; closing a closed file does nothing.
   void Close();
   // Closes without raising.

@@ -49,6 +49,7 @@ private:
       const auto* p = static_cast<const unsigned char*>(data);
       m_bytes.insert(m_bytes.end(), p, p + count);
     }
+    std::uint64_t length() override { return m_bytes.size(); }
     void close() override {
       if (m_open) m_layer.m_open.erase(m_path);
       m_open = false;

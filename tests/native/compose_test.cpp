@@ -130,43 +130,46 @@ TEST_F(ComposeRun, ReadsEachInputFromItsDeclaredOffset) {
   }
 }
 
-// An input that ends before its pixel data ends the run with an end of file naming that input;
-// everything is closed and the output holds what was written up to then. One that ends inside its
-// header ends the run before the output is created: an output already there keeps its bytes.
-TEST_F(ComposeRun, ShortInputEndsTheRunNamingIt) {
-  const Bytes full = compose(job("bg.bmp", "mask.dat", "insert.bmp", "full.bmp"));
+// An input that ends before its pixel data does (cut anywhere, or with a header that puts its
+// pixels past its end) ends the run with an end of file naming that input, before the output is
+// created: an output already there keeps its bytes, and everything is closed.
+TEST_F(ComposeRun, InputTooShortForItsPixelsLeavesTheOutputAsItWas) {
   struct ShortCase {
     const char* name;
-    const char* role;  // which input is cut
-    std::size_t keep;  // bytes left of it
-    bool v5;           // the cut file is the V5 picture (data at 138)
+    const char* role;    // which input is replaced
+    Bytes bytes;         // by these bytes
   };
-  for (const ShortCase& c : {ShortCase{"header", "bg.bmp", 40, false},
-                             ShortCase{"middle", "mask.dat", 600000, false},
-                             ShortCase{"last byte", "insert.bmp", 1192013, false},
-                             ShortCase{"before its offset", "bg.bmp", 100, true}}) {
+  auto cut = [&](const char* role, std::size_t keep) {
+    Bytes whole = readFile(path(role));
+    whole.resize(keep);
+    return whole;
+  };
+  Bytes farOffset = readFile(path("bg.bmp"));
+  put32le(&farOffset[10], 0xFFFFFFF0u);  // a whole picture whose header puts its pixels 4 GiB on
+  Bytes v5 = picture("rose-v5.bmp");  // pixels from byte 138
+  v5.resize(137 + kPixelDataSize);
+  for (const ShortCase& c : {ShortCase{"background cut in its header", "bg.bmp", cut("bg.bmp", 40)},
+                             ShortCase{"background cut in its pixels", "bg.bmp", cut("bg.bmp", 600000)},
+                             ShortCase{"insert one byte short", "insert.bmp", cut("insert.bmp", kFileSize - 1)},
+                             ShortCase{"V5 background one byte short of its moved pixels", "bg.bmp", v5},
+                             ShortCase{"pixels declared past the end", "bg.bmp", farOffset},
+                             ShortCase{"mask cut in its pixels", "mask.dat", cut("mask.dat", 54 + kRowLength)},
+                             ShortCase{"a small picture as mask", "mask.dat", picture("logo.bmp")},
+                             ShortCase{"an empty mask", "mask.dat", Bytes()}}) {
     SCOPED_TRACE(c.name);
-    Bytes whole = c.v5 ? picture("rose-v5.bmp") : readFile(path(c.role));
-    whole.resize(c.keep);
-    const std::string cut = put(std::string("cut-") + c.role, whole);
+    const std::string replaced = put(std::string("short-") + c.role, c.bytes);
     ComposeJob j = job("bg.bmp", "mask.dat", "insert.bmp", "out.bmp");
-    (c.role == std::string("bg.bmp") ? j.backgroundPath : c.role == std::string("mask.dat") ? j.maskPath : j.insertPath) = cut;
-
+    (c.role == std::string("bg.bmp") ? j.backgroundPath : c.role == std::string("mask.dat") ? j.maskPath : j.insertPath) =
+        replaced;
     put("out.bmp", Bytes{'o', 'l', 'd'});
 
     NativeFileLayer files;
     const FileError e = composeFailing(j, files);
     EXPECT_EQ(e.cause(), FileErrorCause::endOfFile);
     EXPECT_EQ(e.osError(), kNoOsError);
-    EXPECT_EQ(e.fileName(), cut);
+    EXPECT_EQ(e.fileName(), replaced);
     expectAllClosed(files, j);
-    const Bytes out = readFile(j.outputPath);
-    if (c.keep < std::size_t(kHeaderLength)) {
-      EXPECT_TRUE(out == (Bytes{'o', 'l', 'd'})) << "the output was created before every header was read";
-      continue;
-    }
-    EXPECT_LT(out.size(), full.size());
-    EXPECT_TRUE(std::equal(out.begin(), out.end(), full.begin())) << "the output is not a prefix of the result";
+    EXPECT_TRUE(readFile(j.outputPath) == (Bytes{'o', 'l', 'd'}));
   }
 }
 
@@ -267,6 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FileErrorCause::badPath, ENOENT, [](const ComposeJob& j) { return j.backgroundPath; }, true},
         RealFailure{"InputIsAFolder", [](ComposeRun& t) { return t.job("bg.bmp", "mask.dat", ".", "old.bmp"); },
                     FileErrorCause::accessDenied, EISDIR, [](const ComposeJob& j) { return j.insertPath; }, true},
+        RealFailure{"MaskIsAFolder", [](ComposeRun& t) { return t.job("bg.bmp", ".", "insert.bmp", "old.bmp"); },
+                    FileErrorCause::accessDenied, EISDIR, [](const ComposeJob& j) { return j.maskPath; }, true},
         RealFailure{"SameFileAsBackgroundAndInsert",
                     [](ComposeRun& t) { return t.job("bg.bmp", "mask.dat", "bg.bmp", "new.bmp"); },
                     FileErrorCause::sharingViolation, kNoOsError, [](const ComposeJob& j) { return j.insertPath; }, true},

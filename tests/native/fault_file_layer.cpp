@@ -33,6 +33,13 @@ public:
     m_layer.countWritten(count);
   }
 
+  std::uint64_t length() override {
+    const bool fails = m_layer.failsNow(Operation::length);
+    m_layer.note(Operation::length, m_path, fails);
+    if (fails) m_layer.fail(std::string());
+    return m_real->length();
+  }
+
   void close() override {
     if (!m_open) return;
     m_open = false;
@@ -57,6 +64,7 @@ const char* operationName(Operation operation) {
     case Operation::create: return "create";
     case Operation::read: return "read";
     case Operation::write: return "write";
+    case Operation::length: return "length";
     case Operation::close: return "close";
   }
   return "?";

@@ -11,12 +11,13 @@
 
 namespace tessaly::test {
 
-enum class Operation { open, create, read, write, close };
+enum class Operation { open, create, read, write, length, close };
 
 const char* operationName(Operation operation);
 
 // The call-th call (from 1, counted over all files) of the operation fails with this cause and
-// code; the error names the file as the real layer would (open, create, write) or not (read, close).
+// code; the error names the file as the real layer would (open, create, write) or not (read,
+// length, close).
 struct Fault {
   Operation operation;
   int call;
@@ -47,7 +48,7 @@ public:
 private:
   FileLayer& m_real;
   std::optional<Fault> m_fault;
-  int m_calls[5] = {};
+  int m_calls[6] = {};
   std::vector<std::string> m_journal;
   std::size_t m_bytesWritten = 0;
 };

@@ -27,9 +27,10 @@ TEST_F(FaultRun, OpensReadsWritesAndClosesInOrder) {
   FaultFileLayer files(real);
   composePictures(job("bg.bmp", "mask.dat", "insert.bmp", "out.bmp"), files);
 
-  // The three headers are read before the output is created.
-  std::vector<std::string> expected = {"open bg.bmp",   "open mask.dat", "open insert.bmp", "read bg.bmp",
-                                       "read mask.dat", "read insert.bmp", "create out.bmp", "write out.bmp"};
+  // The three headers are read, and the three lengths looked at, before the output is created.
+  std::vector<std::string> expected = {"open bg.bmp",     "open mask.dat",   "open insert.bmp",   "read bg.bmp",
+                                       "read mask.dat",   "read insert.bmp", "length bg.bmp",     "length mask.dat",
+                                       "length insert.bmp", "create out.bmp", "write out.bmp"};
   for (int block = 0; block < kPictureHeight / kRowsPerBlock; ++block)
     expected.insert(expected.end(), {"read bg.bmp", "read mask.dat", "read insert.bmp", "write out.bmp"});
   expected.insert(expected.end(), {"close bg.bmp", "close mask.dat", "close insert.bmp", "close out.bmp"});
@@ -115,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"OpenThird", {Operation::open, 3, FileErrorCause::tooManyOpenFiles, kEmfile}, "insert.bmp", true},
         FaultCase{"Create", {Operation::create, 1, FileErrorCause::accessDenied, kEacces}, "out.bmp", true},
         FaultCase{"ReadFirst", {Operation::read, 1, FileErrorCause::hardIO, kEio}, "bg.bmp", false},
+        FaultCase{"Length", {Operation::length, 2, FileErrorCause::hardIO, kEio}, "mask.dat", false},
         FaultCase{"ReadLater", {Operation::read, 45, FileErrorCause::hardIO, kEio}, "insert.bmp", false},
         FaultCase{"WriteFirst", {Operation::write, 1, FileErrorCause::diskFull, kEnospc}, "out.bmp", true},
         FaultCase{"WriteLater", {Operation::write, 12, FileErrorCause::diskFull, kNoOsError}, "out.bmp", true},

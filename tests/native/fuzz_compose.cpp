@@ -4,8 +4,8 @@
 // What must hold: the check's verdict follows depth, then size; a run either succeeds with a full
 // output that matches the per-byte formula on each input's pixels from its declared offset, or
 // refuses the first of background and insert whose header the check refuses, or fails with an end
-// of file naming an input too short for its pixels; nothing stays open, and a run that fails
-// before every header was read leaves no output.
+// of file naming an input too short for its pixels; nothing stays open, and a run that does not
+// succeed leaves no output: every refusal comes before the output is created.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -115,17 +115,12 @@ void fuzzRun(const std::uint8_t* data, std::size_t size) {
     return checkPictureHeader(h, delivered) != HeaderVerdict::Accepted;
   };
   const Input* refusedInput = nullptr;
-  bool headersRead = true;  // every header read whole: the output is then created
   for (const Input* in : {&inputs[0], &inputs[1], &inputs[2]}) {
     if (in != &inputs[1] && refused(*in)) {
       refusedInput = in;
-      headersRead = false;
       break;
     }
-    if (in->bytes.size() < kHeaderLength) {
-      headersRead = false;
-      break;
-    }
+    if (in->bytes.size() < kHeaderLength) break;
   }
   bool anyShort = false;
   for (const Input& in : inputs) anyShort |= in.bytes.size() < in.dataStart + kPixelDataSize;
@@ -154,7 +149,8 @@ void fuzzRun(const std::uint8_t* data, std::size_t size) {
     for (const Input& in : inputs) named |= e.fileName() == in.name && in.bytes.size() < in.dataStart + kPixelDataSize;
     check(named, "error names a short input");
   }
-  check(headersRead || files.files.count("out") == 0, "an output made before every header was read");
+  const bool succeeds = !refusedInput && !anyShort;
+  check(succeeds || files.files.count("out") == 0, "an output made for a run that cannot complete");
   check(files.openCount() == 0, "a file left open");
 }
 

@@ -2,6 +2,8 @@
 // the cancels, closing, help, and the data files found beside the executable.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tessaly_driver.h"
 
 using namespace e2e;
@@ -175,6 +177,79 @@ TEST(Commands, MissingMaskIsReportedAndNoOutputMade) {
   t.Compose(dir / L"out.bmp");
   ExpectReportNaming(t, program / L"m150.dat");
   EXPECT_FALSE(fs::exists(dir / L"out.bmp"));
+}
+
+TEST(Commands, InputTooShortForTheRunIsReportedAndTheOutputKept) {
+  // Pictures accepted and then cut short, or whose header puts their pixels past the end, and masks
+  // that are too short or no file at all: each is reported, and the output that was there keeps
+  // its bytes, as if nothing had been asked.
+  fs::path dir = FreshWorkDir(L"short");
+  const fs::path background = dir / L"背景.bmp", insert = dir / L"挿入.bmp", farOffset = dir / L"遠い.bmp";
+  const fs::path out = dir / L"out.bmp";
+  fs::copy_file(Picture(L"background.bmp"), background);
+  fs::copy_file(Picture(L"insert.bmp"), insert);
+  auto farBytes = ReadFileBytes(Picture(L"background.bmp"));
+  farBytes[10] = 0xF0, farBytes[11] = farBytes[12] = farBytes[13] = 0xFF;  // pixels declared at 0xFFFFFFF0
+  WriteFileBytes(farOffset, farBytes);
+  const std::vector<std::uint8_t> old = {'o', 'l', 'd'};
+  const std::wstring endReached = L" の終わりを越えて読み込もうとしました。";
+  const std::wstring accessDenied = L" へのアクセスが拒否されました。";
+
+  auto composeOverOut = [&](Tessaly& t, const fs::path& named, const std::wstring& cause) {
+    WriteFileBytes(out, old);
+    HWND save = t.OpenSaveDialog();
+    ChooseFile(save, out);
+    AnswerMessageBox(WaitMessageBox(t.Pid(), save), IDYES);  // the overwrite question
+    MessageBoxInfo report = t.WaitReport();
+    EXPECT_EQ(report.text, named.wstring() + cause);
+    EXPECT_EQ(report.caption, kAppTitle);
+    EXPECT_TRUE(ShowsStopIcon(report));
+    AnswerMessageBox(report, IDOK);
+    Sync(t.dialog);
+    EXPECT_EQ(ReadFileBytes(out), old);
+  };
+
+  {
+    Tessaly t = Tessaly::Start(dir);
+    struct Cut {
+      const char* label;
+      fs::path file;
+      std::size_t keep;
+    };
+    for (const Cut& c : {Cut{"background cut in its pixels", background, 600000},
+                         Cut{"insert one byte short", insert, 1192013}}) {
+      SCOPED_TRACE(c.label);
+      t.Load(kLoadBackground, background);
+      t.Load(kLoadInsert, insert);
+      const auto whole = ReadFileBytes(c.file);
+      WriteFileBytes(c.file, std::vector<std::uint8_t>(whole.begin(), whole.begin() + c.keep));
+      composeOverOut(t, c.file, endReached);
+      WriteFileBytes(c.file, whole);
+    }
+    SCOPED_TRACE("pixels declared past the end");
+    t.Load(kLoadBackground, farOffset);
+    composeOverOut(t, farOffset, endReached);
+  }
+
+  struct BadMask {
+    const char* label;
+    std::function<void(const fs::path&)> make;
+    const std::wstring& cause;
+  };
+  for (const BadMask& m :
+       {BadMask{"mask cut short", [](const fs::path& mask) { WriteFileBytes(mask, std::vector<std::uint8_t>(30054, 0)); },
+                endReached},
+        BadMask{"mask that is a folder", [](const fs::path& mask) { fs::create_directory(mask); }, accessDenied}}) {
+    SCOPED_TRACE(m.label);
+    fs::path program = FreshWorkDir(L"short-mask") / L"program";
+    CopyDist(program);
+    fs::remove(program / L"m150.dat");
+    m.make(program / L"m150.dat");
+    Tessaly t = Tessaly::Start(dir, program);
+    t.Load(kLoadBackground, background);
+    t.Load(kLoadInsert, insert);
+    composeOverOut(t, program / L"m150.dat", m.cause);
+  }
 }
 
 TEST(Commands, OutputThatCannotBeCreatedIsReported) {
