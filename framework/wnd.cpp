@@ -5,8 +5,30 @@
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 END_MESSAGE_MAP()
 
+namespace {
+
+// Keeps the default request of the message being handled while a nested one is: a handler that
+// runs a modal loop (a dialog, a message box) lets the same window handle messages meanwhile,
+// whose handlers may ask for the default handling of their own message. Each message ends with
+// its own request, and the outer message's is back once the nested one has been handled.
+class DefaultRequestScope {
+public:
+  explicit DefaultRequestScope(bool& request) : m_request(request), m_outer(request) { m_request = false; }
+  ~DefaultRequestScope() { m_request = m_outer; }
+  DefaultRequestScope(const DefaultRequestScope&) = delete;
+  DefaultRequestScope& operator=(const DefaultRequestScope&) = delete;
+
+  bool Requested() const { return m_request; }
+
+private:
+  bool& m_request;
+  bool m_outer;
+};
+
+}  // namespace
+
 bool CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  m_bDefaultRequested = false;
+  DefaultRequestScope defaultRequest(m_bDefaultRequested);
   if (message == WM_COMMAND) {
     // Menu items (0), accelerators (1) and button clicks (BN_CLICKED, also 0) are commands;
     // other notifications of controls are not.
@@ -15,12 +37,12 @@ bool CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     CWinApp* app = AfxGetApp();
     if (!OnCmdMsg(nID) && !(app != nullptr && app->OnCmdMsg(nID))) return false;
     *result = 0;
-    return !m_bDefaultRequested;
+    return !defaultRequest.Requested();
   }
   const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(message, 0);
   if (entry == nullptr) return false;
   *result = entry->pfnInvoke(this, wParam, lParam);
-  return !m_bDefaultRequested;
+  return !defaultRequest.Requested();
 }
 
 // Moving, sizing, closing and the rest of the system menu are the system's business.

@@ -39,6 +39,34 @@ BEGIN_MESSAGE_MAP(CDerivedWnd, CBaseWnd)
   ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
+// A command whose handler runs a message of the same window meanwhile, as a modal loop does: a
+// repaint that leaves itself to the system, or a close that the window handles.
+class CNestingWnd : public CBaseWnd {
+public:
+  void OnPaintInside() { Nested(WM_PAINT); }
+  void OnDefaultThenClose() {
+    Default();
+    Nested(WM_CLOSE);
+  }
+  void OnClose() { m_strLog += "close "; }
+  DECLARE_MESSAGE_MAP()
+
+private:
+  void Nested(UINT message) {
+    LRESULT result = 0;
+    m_bNestedHandled = OnWndMsg(message, 0, 0, &result);
+  }
+
+public:
+  bool m_bNestedHandled = false;
+};
+
+BEGIN_MESSAGE_MAP(CNestingWnd, CBaseWnd)
+  ON_COMMAND(3, OnPaintInside)
+  ON_COMMAND(4, OnDefaultThenClose)
+  ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
 bool Command(CWnd& wnd, UINT id, UINT notification = 0) {
   LRESULT result = 0;
   return wnd.OnWndMsg(WM_COMMAND, MAKEWPARAM(id, notification), 0, &result);
@@ -65,6 +93,15 @@ TEST(MessageMap, WindowMessagesReachTheirHandlersAndDefaultLeavesThemToTheSystem
   EXPECT_FALSE(wnd.OnWndMsg(WM_SIZE, 0, 0, &result)) << "no entry";
   EXPECT_TRUE(wnd.OnWndMsg(WM_CLOSE, 0, 0, &result)) << "Default() holds for one message only";
   EXPECT_EQ(wnd.m_strLog, "close paint close ");
+}
+
+TEST(MessageMap, EachMessageKeepsItsOwnDefaultRequestAcrossNestedMessages) {
+  CNestingWnd wnd;
+  EXPECT_TRUE(Command(wnd, 3)) << "the nested repaint's default request was taken for the command's";
+  EXPECT_FALSE(wnd.m_bNestedHandled);
+  EXPECT_FALSE(Command(wnd, 4)) << "the nested close cleared the command's own default request";
+  EXPECT_TRUE(wnd.m_bNestedHandled);
+  EXPECT_EQ(wnd.m_strLog, "paint close ");
 }
 
 }  // namespace
