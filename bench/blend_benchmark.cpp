@@ -12,7 +12,7 @@
 
 #include "compositor/blend.h"
 #include "compositor/compose.h"
-#include "compositor/native_file_layer.h"
+#include "files/native_file_layer.h"
 #include "literal_compose.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "compositor/compose.h"
-#include "compositor/file_error.h"
-#include "compositor/native_file_layer.h"
+#include "files/file_error.h"
+#include "files/native_file_layer.h"
 
 int main(int argc, char** argv) {
   if (argc != 5) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "compositor/blend.h"
-#include "compositor/file_error.h"
+#include "files/file_error.h"
 
 namespace tessaly {
 namespace {

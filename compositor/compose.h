@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "compositor/file_layer.h"
+#include "files/file_layer.h"
 #include "compositor/picture_format.h"
 
 namespace tessaly {

@@ -1,7 +1,7 @@
 #pragma once
-// The compositor's file layer over CFile, so that the blend's file errors are CFileExceptions
-// and reach the framework's report unchanged.
-#include "compositor/file_layer.h"
+// The file layer over CFile, so that the file errors of whoever works through it (the blend run)
+// are CFileExceptions and reach the framework's report unchanged.
+#include "files/file_layer.h"
 
 class CFileLayer : public tessaly::FileLayer {
 public:

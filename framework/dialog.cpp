@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "compositor/file_error.h"
+#include "files/file_error.h"
 #include "framework/data_exchange.h"
 #include "framework/dialog_layout.h"
 #include "framework/file_error_report.h"

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "compositor/file_error.h"
+#include "files/file_error.h"
 
-// A file error as the framework raises it: the compositor's FileError, with the constructors
+// A file error as the framework raises it: the shared FileError, with the constructors
 // that map the operating system's error codes to causes.
 class CFileException : public tessaly::FileError {
 public:

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "compositor/file_error.h"
+#include "files/file_error.h"
 
 // The text for a file error: the message of its cause with the file's name filled in, or the
 // framework's word for an unnamed file where the failing operation knew no name.

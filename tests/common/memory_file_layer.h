@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "compositor/file_error.h"
-#include "compositor/file_layer.h"
+#include "files/file_error.h"
+#include "files/file_layer.h"
 
 namespace tessaly::test {
 

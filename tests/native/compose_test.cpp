@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "compositor/compose.h"
-#include "compositor/native_file_layer.h"
+#include "files/native_file_layer.h"
 #include "literal_compose.h"
 #include "little_endian.h"
 #include "test_support.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "compositor/compose.h"
-#include "compositor/native_file_layer.h"
+#include "files/native_file_layer.h"
 #include "fault_file_layer.h"
 #include "test_support.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "compositor/native_file_layer.h"
+#include "files/native_file_layer.h"
 #include "compositor/picture_format.h"
 #include "literal_compose.h"
 #include "little_endian.h"

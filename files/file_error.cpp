@@ -1,4 +1,4 @@
-#include "compositor/file_error.h"
+#include "files/file_error.h"
 
 namespace tessaly {
 

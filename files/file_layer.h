@@ -1,6 +1,7 @@
 #pragma once
-// What the blend run needs of files. The program provides it over the framework's CFile; the
-// native build over POSIX files; the tests with faults injected. Every failure is a FileError.
+// The file operations that the blend run works through. The program provides them over the
+// framework's CFile, the native build over POSIX files, the tests with faults injected or in
+// memory. Every failure is a FileError.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "compositor/native_file_layer.h"
+#include "files/native_file_layer.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -11,8 +11,8 @@
 #include <string>
 #include <utility>
 
-#include "compositor/file_error.h"
-#include "compositor/file_layer.h"
+#include "files/file_error.h"
+#include "files/file_layer.h"
 
 namespace tessaly {
 
