@@ -26,7 +26,9 @@ run: configure
 	@cmake --build --preset win64 --target dist
 	@tools/run-program.sh
 
-dist: build
+# The product's zip: the 32-bit build, with its data files and readme.
+dist: configure
+	@cmake --build --preset win32
 	@tools/make-dist.sh
 
 fuzz: configure

@@ -113,7 +113,7 @@ BOOL CComposerDlg::OnInitDialog() {
 void CComposerDlg::LocateDataFiles() {
   // The executable's full path, cut to its drive and directory. Without a usable path (none, or
   // one that does not fit MAX_PATH bytes whole) the data file paths stay empty, and the commands
-  // that need them end in file errors.
+  // that need them say that the program's folder must move.
   m_szBaseDir[0] = '\0';
   const AnsiPath module = AfxGetModulePath(nullptr);
   DriveAndDirectory parts;
@@ -201,6 +201,13 @@ void CComposerDlg::OnCompose() {
   BeginWaitCursor();
   UpdateData(TRUE);  // the size checked now, whatever was checked when the pictures were chosen
 
+  // A checked size whose mask has no path: the program's folder is too deep, or its name has
+  // characters the program cannot keep. (With no size checked the mask's open fails instead.)
+  if (m_nSize >= 0 && MaskPathFor(m_nSize)[0] == '\0') {
+    MessageBox(kProgramFolderUnusable.text, kProgramFolderUnusable.caption, MB_OK);
+    return;
+  }
+
   tessaly::ComposeJob job;
   job.backgroundPath = m_strBackPath;
   job.maskPath = MaskPathFor(m_nSize);
@@ -233,7 +240,12 @@ void CComposerDlg::MessageBoxNaming(const MessageText& message, const std::strin
 }
 
 void CComposerDlg::OnHelpCommand() {
-  // A missing help file or viewer is not the program's to report.
+  // A missing help file or viewer is not the program's to report; a help file with no path, in a
+  // folder the program cannot name, is.
+  if (m_szHelpPath[0] == '\0') {
+    MessageBox(kProgramFolderUnusable.text, kProgramFolderUnusable.caption, MB_OK);
+    return;
+  }
   ::ShellExecuteA(nullptr, "open", m_szHelpPath, nullptr, nullptr, SW_SHOW);
 }
 

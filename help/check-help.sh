@@ -8,12 +8,16 @@
 #    program is built from (app/texts.txt, framework/texts.txt, the version filled in): the
 #    dialog's own message boxes with their captions, the file-error report's texts (in both, the
 #    file's name written as （ファイル名）), the unnamed-file word, and the menu, dialog captions and About
-#    texts of the resource script.
-# usage: check-help.sh 7Z HELP.chm APP_TEXTS FRAMEWORK_TEXTS PAGE...
+#    texts of the resource script;
+#  - its index reads back in Japanese, every keyword as the index source has it, the binary index
+#    too where the file has one (check-index.py);
+#  - every message the program shows can be found in the index by words of its own text: some
+#    keyword that the text holds leads to the page that quotes the message.
+# usage: check-help.sh 7Z PYTHON3 HELP.chm INDEX_SOURCE APP_TEXTS FRAMEWORK_TEXTS PAGE...
 set -uo pipefail
 export LC_ALL=C
-sevenzip=$1 chm=$2 app_texts=$3 framework_texts=$4
-shift 4
+sevenzip=$1 python=$2 chm=$3 index_source=$4 app_texts=$5 framework_texts=$6
+shift 6
 pages=("$@")
 
 work=$(mktemp -d)
@@ -31,6 +35,9 @@ for name in "${pages[@]}" contents.hhc index.hhk; do
   grep -qi 'content="text/html; charset=Shift_JIS"' "$raw" || fail "$name does not declare Shift_JIS"
   iconv -f CP932 -t UTF-8 "$raw" >"$work/text/$name" 2>/dev/null || fail "$name is not valid Shift_JIS"
 done
+
+# The index, keyword by keyword.
+"$python" "$(dirname "$0")/check-index.py" "$work/raw" "$index_source" || fail "the index does not read back as its source"
 
 # The #SYSTEM file: a version, then entries of (code, length, data); code 4 holds the LCID.
 lcid=""
@@ -75,7 +82,7 @@ done
 
 # All pages as one text, and their message tables: one table per line.
 cat "$work/text/"*.html >"$work/all.html" 2>/dev/null
-tr '\n' ' ' <"$work/all.html" | sed 's#</table>#&\n#g' | grep '<table class="msg">' >"$work/tables"
+tr '\n' ' ' <"$work/all.html" | sed 's#</table>#&\n#g' | grep '<table class="msg"' >"$work/tables"
 
 quoted() {  # TEXT WHAT: TEXT must be in the pages
   grep -qF -- "$1" "$work/all.html" || fail "the pages do not quote $2 \"$1\""
@@ -91,10 +98,24 @@ texts() {  # FILE KIND: TEXT<tab>CAPTION of each line of that kind
   awk -F'\t' -v kind="$2" '$1 == kind { print $3 "\t" $4 }' "$1"
 }
 
+# The index as keyword<tab>page, one entry a line.
+tr '\n' ' ' <"$work/text/index.hhk" 2>/dev/null | sed 's#</OBJECT>#&\n#g' |
+  sed -nE 's/.*<param name="Name" value="([^"]*)">.*<param name="Local" value="([^"#]*)[^"]*">.*/\1\t\2/p' >"$work/entries"
+indexed() {  # TEXT QUOTE: a keyword that TEXT holds leads to a page that holds QUOTE
+  local name page
+  while IFS=$'\t' read -r name page; do
+    [[ $1 == *"$name"* ]] || continue
+    tr '\n' ' ' <"$work/text/$page" 2>/dev/null | grep -qF -- "$2" && return 0
+  done <"$work/entries"
+  fail "no keyword of the index that \"$1\" holds leads to the page that explains it"
+}
+
 # The main dialog's message boxes with their captions, a file's name written as （ファイル名）.
 [ -n "$(texts "$app_texts" message)" ] || fail "no messages in $app_texts"
 while IFS=$'\t' read -r text caption; do
-  [ -n "$text" ] && message_table "${text//%1/（ファイル名）}" "$caption"
+  [ -n "$text" ] || continue
+  message_table "${text//%1/（ファイル名）}" "$caption"
+  indexed "${text//%1/}" "<td class=\"text\">${text//%1/（ファイル名）}</td>"
 done < <(texts "$app_texts" message)
 
 # The texts of the resource script: menu commands (the access key shown as "(M)"), captions, the
@@ -109,11 +130,14 @@ done < <(texts "$app_texts" resource)
 [ -n "$(texts "$framework_texts" report)" ] || fail "no report texts in $framework_texts"
 while IFS=$'\t' read -r text _; do
   [ -n "$text" ] || continue
-  text=${text//%1/（ファイル名）}
-  grep -qF -- "<td class=\"text\">$text</td>" "$work/tables" || fail "no message table gives the report \"$text\""
+  quote="<td class=\"text\">${text//%1/（ファイル名）}</td>"
+  grep -qF -- "$quote" "$work/tables" || fail "no message table gives the report \"$text\""
+  indexed "${text//%1/}" "$quote"
 done < <(texts "$framework_texts" report)
 while IFS=$'\t' read -r text _; do
-  [ -n "$text" ] && quoted "「$text」" "the unnamed-file word"
+  [ -n "$text" ] || continue
+  quoted "「$text」" "the unnamed-file word"
+  indexed "$text" "「$text」"
 done < <(texts "$framework_texts" word)
 quoted "「tessaly」" "the report's caption"
 

@@ -13,6 +13,7 @@ packages=(
   wine64 fonts-wine xvfb xauth x11-utils           # the Windows builds run under Wine on a private display
   locales fonts-ipafont-gothic fonts-ipafont-mincho # ja_JP.UTF-8 gives code page 932; IPA fonts draw it
   imagemagick p7zip-full fp-utils zip              # test pictures, reading the help file back, chmcmd, make dist
+  python3                                          # reading the help's index and the zip of make dist back
   xchm                                             # make run: the help file shown by a native viewer
   time                                             # peak memory of blend-files (bench/compare-imagemagick.sh)
   wine32:i386                                      # Wine's i386 loader: the 32-bit program, under qemu-i386

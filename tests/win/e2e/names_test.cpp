@@ -27,32 +27,46 @@ void ExpectNameMessage(Tessaly& t, const std::wstring& shownName, const wchar_t*
   ExpectNothingShown(t);
 }
 
-TEST(Names, ExecutableInAFolderTooLongForItsNarrowPathIsNeverTakenCut) {
+TEST(Names, ExecutableInAFolderItCannotNameAsksToMoveTheFolder) {
   // C:\e2e\ and four folders of 40 ソ: the executable's path takes 342 bytes in code page 932 (192
   // UTF-16 units, so it starts). Cut at 259 bytes it would end inside the fourth folder, and the
   // masks would be looked for in the third: the mask there is one the program must not read.
+  // A Hangul folder name has no form in code page 932 at all.
   const fs::path root = FreshShortRoot();
   const fs::path third = root / kSo40 / kSo40 / kSo40;
-  const fs::path program = third / kSo40;
-  CopyDist(program);
+  fs::create_directories(third);
   fs::copy_file(DistDir() / L"m130.dat", third / L"m150.dat");
-  const fs::path work = FreshWorkDir(L"long-program");
+  struct Folder {
+    const char* label;
+    fs::path program;
+    const wchar_t* screenshot;
+  };
+  const Folder folders[] = {
+      {"four folders of 40 ソ, 342 bytes", third / kSo40, L"program-folder-too-deep"},
+      {"Hangul folder", root / L"한글", nullptr},
+  };
+  for (const Folder& f : folders) {
+    SCOPED_TRACE(f.label);
+    CopyDist(f.program);
+    const fs::path work = FreshWorkDir(L"unusable-program-folder");
+    Tessaly t = Tessaly::Start(work, f.program);
+    t.Load(kLoadBackground, Picture(L"background.bmp"));
+    t.Load(kLoadInsert, Picture(L"insert.bmp"));
+    ExpectNothingShown(t);
 
-  Tessaly t = Tessaly::Start(work, program);
-  t.Load(kLoadBackground, Picture(L"background.bmp"));
-  t.Load(kLoadInsert, Picture(L"insert.bmp"));
-  ExpectNothingShown(t);
-  t.Compose(work / L"out.bmp");
+    // "作成" and the help both need the folder's path: each says to move the folder, and nothing
+    // is written or opened.
+    t.Compose(work / L"out.bmp");
+    MessageBoxInfo box = t.WaitMessage();
+    if (f.screenshot) Screenshot(box.window, f.screenshot);
+    ExpectMessageAndOk(box, kProgramFolderUnusable, kFolderCaption);
+    ExpectNothingShown(t);
+    EXPECT_FALSE(fs::exists(work / L"out.bmp"));
 
-  // Without a data file path the blend cannot open its mask; the report's caption comes from the
-  // executable's whole name.
-  MessageBoxInfo report = t.WaitReport();
-  Screenshot(report.window, L"long-program-folder-report");
-  EXPECT_EQ(report.caption, kAppTitle);
-  EXPECT_TRUE(ShowsStopIcon(report));
-  AnswerMessageBox(report, IDOK);
-  EXPECT_FALSE(fs::exists(work / L"out.bmp"));
-  ExpectNothingShown(t);
+    t.Menu(kHelp);
+    ExpectMessageAndOk(t.WaitMessage(), kProgramFolderUnusable, kFolderCaption);
+    ExpectNothingShown(t);
+  }
 }
 
 TEST(Names, UnusableNameInTheOpenDialogIsToldAndTheEarlierPictureKept) {

@@ -34,11 +34,18 @@ inline constexpr wchar_t kErrorCaption[] = L"エラー";
 inline constexpr wchar_t kFormatCaption[] = L"フォーマットエラー";
 inline constexpr wchar_t kSizeCaption[] = L"サイズエラー";
 
+// The message of a program folder whose path the program cannot use for its masks and help.
+inline constexpr wchar_t kProgramFolderUnusable[] =
+    L"テサリーのあるフォルダーの場所が深すぎるか、テサリーで扱えない文字がフォルダー名に含まれているため、"
+    L"マスクやヘルプのファイルを読み込めません。テサリーのフォルダーを、ドライブのすぐ下などの短い場所に移してください。";
+inline constexpr wchar_t kFolderCaption[] = L"フォルダーエラー";
+
 // The messages that name a file: the file's name, then the text.
 inline constexpr wchar_t kNameTooLongAfterName[] =
-    L" は長すぎるため、ファイル名として使えません。フォルダー名も含めて半角２５９文字（全角の文字は２文字分）以内にしてください。";
+    L" は長すぎるため、ファイル名として使えません。ドライブ名とフォルダー名も含めて半角２５９文字（全角の文字は２文字分）以内にしてください。";
 inline constexpr wchar_t kNameUnrepresentableAfterName[] =
-    L" には使えない文字（「?」の所）が含まれているため、ファイル名として使えません。その文字を含まないファイル名とフォルダー名にしてください。";
+    L" にはテサリーで扱えない文字（「?」の所）が含まれているため、ファイル名として使えません。その文字はフォルダー名にあることもあります。"
+    L"ファイル名とフォルダー名を、その文字を含まない名前にしてください。";
 inline constexpr wchar_t kFileNameCaption[] = L"ファイル名エラー";
 inline constexpr wchar_t kPictureChangedAfterName[] =
     L" は読み込んだ後に変更され、６３０×６３０ピクセル、２４ビットの画像ではなくなりました。画像を直してから、もう一度「作成」を押してください。";
