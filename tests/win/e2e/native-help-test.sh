@@ -18,9 +18,9 @@ viewers_of_this_run() {
   local dir
   for dir in /proc/[0-9]*; do
     local program
-    program=$(tr '\0' '\n' <"$dir/cmdline" 2>/dev/null | head -n 1)
+    program=$(tr '\0' '\n' 2>/dev/null <"$dir/cmdline" | head -n 1)
     case "$program" in xchm | */xchm) ;; *) continue ;; esac
-    tr '\0' '\n' <"$dir/environ" 2>/dev/null | grep -qxF "TESSALY_HELP_RUN=$TESSALY_HELP_RUN" && echo "${dir#/proc/}"
+    tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -qxF "TESSALY_HELP_RUN=$TESSALY_HELP_RUN" && echo "${dir#/proc/}"
   done
 }
 
