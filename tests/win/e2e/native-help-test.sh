@@ -11,7 +11,8 @@
 set -uo pipefail
 wine_run=$1 test_exe=$2 shot=$3
 export TESSALY_NATIVE_HELP=1
-export TESSALY_HELP_RUN="native-help-$$-$(date +%s%N)"
+TESSALY_HELP_RUN="native-help-$$-$(date +%s%N)"
+export TESSALY_HELP_RUN
 
 # The process ids of the xchm processes whose environment holds this run's mark.
 viewers_of_this_run() {
