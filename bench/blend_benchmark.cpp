@@ -1,9 +1,11 @@
 // The blend run against the literal reading (one call per pixel and per row fill) and against an
-// I/O floor (the same files opened, read and written in the same blocks, nothing blended).
+// I/O floor (the same files opened, read and written in the same blocks, nothing blended); the row
+// blend in memory against the plain loop of blendByte.
 //   blend_benchmark [Google Benchmark options]
 // Works on copies of the test pictures and the shipped medium mask in a fresh folder.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -101,8 +103,20 @@ void BM_LiteralReading(benchmark::State& state) {
 BENCHMARK(BM_LiteralReading)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The arithmetic alone, on one picture's rows held in memory: random pixels through the shipped
-// medium mask (0) or through the noise mask (1).
-void BM_BlendRowsInMemory(benchmark::State& state) {
+// medium mask (argument 0) or through the noise mask (1), each row blended by blendRow (the run's
+// own) or by the plain loop of blendByte that it stands for.
+using RowBlend = void (*)(const std::uint8_t*, const std::uint8_t*, const std::uint8_t*, std::uint8_t*);
+
+void blendRowByBytes(const std::uint8_t* background, const std::uint8_t* mask, const std::uint8_t* insert,
+                     std::uint8_t* output) {
+  for (int pixel = 0; pixel < kPictureWidth; ++pixel) {
+    const int at = pixel * kBytesPerPixel;
+    for (int c = 0; c < kBytesPerPixel; ++c) output[at + c] = blendByte(background[at + c], insert[at + c], mask[at]);
+  }
+  std::copy(background + kRowLength - kRowFill, background + kRowLength, output + kRowLength - kRowFill);
+}
+
+void blendRowsInMemory(benchmark::State& state, RowBlend blend) {
   std::vector<std::uint8_t> b(kPixelDataSize), m(kPixelDataSize), i(kPixelDataSize), o(kPixelDataSize);
   std::mt19937 g(2);
   for (auto& x : b) x = std::uint8_t(g());
@@ -113,11 +127,18 @@ void BM_BlendRowsInMemory(benchmark::State& state) {
   std::fclose(f);
   for (auto _ : state) {
     for (std::size_t at = 0; at < kPixelDataSize; at += kRowLength)
-      blendRow(b.data() + at, m.data() + at, i.data() + at, o.data() + at);
+      blend(b.data() + at, m.data() + at, i.data() + at, o.data() + at);
     benchmark::DoNotOptimize(o.data());
+    benchmark::ClobberMemory();
   }
 }
+
+void BM_BlendRowsInMemory(benchmark::State& state) { blendRowsInMemory(state, blendRow); }
 BENCHMARK(BM_BlendRowsInMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// What blendRow's bit tricks buy: the same rows through the plain loop.
+void BM_BlendBytesInMemory(benchmark::State& state) { blendRowsInMemory(state, blendRowByBytes); }
+BENCHMARK(BM_BlendBytesInMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

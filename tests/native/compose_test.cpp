@@ -219,14 +219,16 @@ TEST_F(ComposeRun, ChangedPictureIsRefusedBeforeTheOutputIsCreated) {
   EXPECT_TRUE(readFile(path("out.bmp")) == (Bytes{'o', 'l', 'd'}));
 }
 
-// Failures of real files. The output, where there is one beforehand, holds "old".
+// Failures of real files: the job's files by name in the test's folder (the output, where there is
+// one beforehand, holds "old"), then what is made or changed before the run, and the error.
 struct RealFailure {
   const char* name;
-  std::function<ComposeJob(ComposeRun&)> job;
+  const char* files[4];  // background, mask, insert, output
+  std::function<void(ComposeRun&, ComposeJob&)> prepare;  // none: the files as named
   FileErrorCause cause;
   long osError;
-  std::function<std::string(const ComposeJob&)> fileName;
-  bool outputUntouched;  // the output was neither created nor truncated
+  std::string ComposeJob::*named;  // the file the error names; none: no name
+  bool outputUntouched;            // the output was neither created nor truncated
 };
 
 void PrintTo(const RealFailure& c, std::ostream* os) { *os << c.name; }
@@ -236,7 +238,8 @@ class RealFailures : public ComposeRun, public ::testing::WithParamInterface<Rea
 TEST_P(RealFailures, EndTheRunWithTheFileError) {
   const RealFailure& c = GetParam();
   put("old.bmp", Bytes{'o', 'l', 'd'});
-  const ComposeJob j = c.job(*this);
+  ComposeJob j = job(c.files[0], c.files[1], c.files[2], c.files[3]);
+  if (c.prepare) c.prepare(*this, j);
   const Bytes inputs[3] = {readFileIfAny(j.backgroundPath), readFileIfAny(j.maskPath), readFileIfAny(j.insertPath)};
   const bool outputExisted = std::filesystem::exists(j.outputPath);
   const Bytes outputBefore = readFileIfAny(j.outputPath);
@@ -245,7 +248,7 @@ TEST_P(RealFailures, EndTheRunWithTheFileError) {
   const FileError e = composeFailing(j, files);
   EXPECT_EQ(e.cause(), c.cause) << causeName(e.cause());
   EXPECT_EQ(e.osError(), c.osError);
-  EXPECT_EQ(e.fileName(), c.fileName(j));
+  EXPECT_EQ(e.fileName(), c.named ? j.*c.named : std::string());
   expectAllClosed(files, j);
   // Inputs are never changed, even when the output was to go over one of them.
   EXPECT_TRUE(readFileIfAny(j.backgroundPath) == inputs[0]);
@@ -257,56 +260,40 @@ TEST_P(RealFailures, EndTheRunWithTheFileError) {
   }
 }
 
+constexpr auto kBackground = &ComposeJob::backgroundPath, kMask = &ComposeJob::maskPath,
+               kInsert = &ComposeJob::insertPath, kOutput = &ComposeJob::outputPath;
+using enum FileErrorCause;
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, RealFailures,
     ::testing::Values(
-        RealFailure{"MissingMask", [](ComposeRun& t) { return t.job("bg.bmp", "none.dat", "insert.bmp", "old.bmp"); },
-                    FileErrorCause::fileNotFound, ENOENT, [](const ComposeJob& j) { return j.maskPath; }, true},
-        RealFailure{"MissingMaskNoOutputYet",
-                    [](ComposeRun& t) { return t.job("bg.bmp", "none.dat", "insert.bmp", "new.bmp"); },
-                    FileErrorCause::fileNotFound, ENOENT, [](const ComposeJob& j) { return j.maskPath; }, true},
-        RealFailure{"InputInMissingFolder",
-                    [](ComposeRun& t) { return t.job("no-folder/bg.bmp", "mask.dat", "insert.bmp", "old.bmp"); },
-                    FileErrorCause::badPath, ENOENT, [](const ComposeJob& j) { return j.backgroundPath; }, true},
-        RealFailure{"InputIsAFolder", [](ComposeRun& t) { return t.job("bg.bmp", "mask.dat", ".", "old.bmp"); },
-                    FileErrorCause::accessDenied, EISDIR, [](const ComposeJob& j) { return j.insertPath; }, true},
-        RealFailure{"MaskIsAFolder", [](ComposeRun& t) { return t.job("bg.bmp", ".", "insert.bmp", "old.bmp"); },
-                    FileErrorCause::accessDenied, EISDIR, [](const ComposeJob& j) { return j.maskPath; }, true},
-        RealFailure{"SameFileAsBackgroundAndInsert",
-                    [](ComposeRun& t) { return t.job("bg.bmp", "mask.dat", "bg.bmp", "new.bmp"); },
-                    FileErrorCause::sharingViolation, kNoOsError, [](const ComposeJob& j) { return j.insertPath; }, true},
-        RealFailure{"InsertIsAHardLinkOfTheBackground",
-                    [](ComposeRun& t) {
-                      std::filesystem::create_hard_link(t.path("bg.bmp"), t.path("link.bmp"));
-                      return t.job("bg.bmp", "mask.dat", "link.bmp", "old.bmp");
-                    },
-                    FileErrorCause::sharingViolation, kNoOsError, [](const ComposeJob& j) { return j.insertPath; }, true},
-        RealFailure{"OutputIsTheBackground", [](ComposeRun& t) { return t.job("bg.bmp", "mask.dat", "insert.bmp", "bg.bmp"); },
-                    FileErrorCause::sharingViolation, kNoOsError, [](const ComposeJob& j) { return j.outputPath; }, true},
-        RealFailure{"OutputIsTheMask", [](ComposeRun& t) { return t.job("bg.bmp", "mask.dat", "insert.bmp", "mask.dat"); },
-                    FileErrorCause::sharingViolation, kNoOsError, [](const ComposeJob& j) { return j.outputPath; }, true},
-        RealFailure{"OutputIsTheInsertByAnotherName",
-                    [](ComposeRun& t) { return t.job("bg.bmp", "mask.dat", "insert.bmp", "./insert.bmp"); },
-                    FileErrorCause::sharingViolation, kNoOsError, [](const ComposeJob& j) { return j.outputPath; }, true},
-        RealFailure{"OutputInMissingFolder",
-                    [](ComposeRun& t) { return t.job("bg.bmp", "mask.dat", "insert.bmp", "no-folder/out.bmp"); },
-                    FileErrorCause::badPath, ENOENT, [](const ComposeJob& j) { return j.outputPath; }, true},
-        RealFailure{"OutputIsAFolder", [](ComposeRun& t) { return t.job("bg.bmp", "mask.dat", "insert.bmp", "."); },
-                    FileErrorCause::accessDenied, EISDIR, [](const ComposeJob& j) { return j.outputPath; }, true},
-        RealFailure{"OutputDeviceFull",
-                    [](ComposeRun& t) {
-                      ComposeJob j = t.job("bg.bmp", "mask.dat", "insert.bmp", "");
-                      j.outputPath = "/dev/full";  // every write fails with ENOSPC
-                      return j;
-                    },
-                    FileErrorCause::diskFull, ENOSPC, [](const ComposeJob& j) { return j.outputPath; }, false},
-        RealFailure{"BackgroundUnreadable",
-                    [](ComposeRun& t) {
-                      ComposeJob j = t.job("", "mask.dat", "insert.bmp", "out.bmp");
-                      j.backgroundPath = "/proc/self/mem";  // reading unmapped address 0 fails with EIO
-                      return j;
-                    },
-                    FileErrorCause::hardIO, EIO, [](const ComposeJob&) { return std::string(); }, false}),
+        RealFailure{"MissingMask", {"bg.bmp", "none.dat", "insert.bmp", "old.bmp"}, {}, fileNotFound, ENOENT, kMask, true},
+        RealFailure{"MissingMaskNoOutputYet", {"bg.bmp", "none.dat", "insert.bmp", "new.bmp"}, {}, fileNotFound, ENOENT,
+                    kMask, true},
+        RealFailure{"InputInMissingFolder", {"no-folder/bg.bmp", "mask.dat", "insert.bmp", "old.bmp"}, {}, badPath, ENOENT,
+                    kBackground, true},
+        RealFailure{"InputIsAFolder", {"bg.bmp", "mask.dat", ".", "old.bmp"}, {}, accessDenied, EISDIR, kInsert, true},
+        RealFailure{"MaskIsAFolder", {"bg.bmp", ".", "insert.bmp", "old.bmp"}, {}, accessDenied, EISDIR, kMask, true},
+        RealFailure{"SameFileAsBackgroundAndInsert", {"bg.bmp", "mask.dat", "bg.bmp", "new.bmp"}, {}, sharingViolation,
+                    kNoOsError, kInsert, true},
+        RealFailure{"InsertIsAHardLinkOfTheBackground", {"bg.bmp", "mask.dat", "link.bmp", "old.bmp"},
+                    [](ComposeRun& t, ComposeJob&) { std::filesystem::create_hard_link(t.path("bg.bmp"), t.path("link.bmp")); },
+                    sharingViolation, kNoOsError, kInsert, true},
+        RealFailure{"OutputIsTheBackground", {"bg.bmp", "mask.dat", "insert.bmp", "bg.bmp"}, {}, sharingViolation,
+                    kNoOsError, kOutput, true},
+        RealFailure{"OutputIsTheMask", {"bg.bmp", "mask.dat", "insert.bmp", "mask.dat"}, {}, sharingViolation, kNoOsError,
+                    kOutput, true},
+        RealFailure{"OutputIsTheInsertByAnotherName", {"bg.bmp", "mask.dat", "insert.bmp", "./insert.bmp"}, {},
+                    sharingViolation, kNoOsError, kOutput, true},
+        RealFailure{"OutputInMissingFolder", {"bg.bmp", "mask.dat", "insert.bmp", "no-folder/out.bmp"}, {}, badPath, ENOENT,
+                    kOutput, true},
+        RealFailure{"OutputIsAFolder", {"bg.bmp", "mask.dat", "insert.bmp", "."}, {}, accessDenied, EISDIR, kOutput, true},
+        RealFailure{"OutputDeviceFull", {"bg.bmp", "mask.dat", "insert.bmp", "out.bmp"},
+                    [](ComposeRun&, ComposeJob& j) { j.outputPath = "/dev/full"; },  // every write fails with ENOSPC
+                    diskFull, ENOSPC, kOutput, false},
+        RealFailure{"BackgroundUnreadable", {"bg.bmp", "mask.dat", "insert.bmp", "out.bmp"},
+                    // reading unmapped address 0 fails with EIO
+                    [](ComposeRun&, ComposeJob& j) { j.backgroundPath = "/proc/self/mem"; }, hardIO, EIO, nullptr, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "compositor/compose.h"
 #include "files/native_file_layer.h"
@@ -107,21 +108,19 @@ TEST_P(InjectedFaults, EndTheRunClosingWhatIsOpenInReverse) {
     EXPECT_NO_THROW(real.openForReading(path(name))->close()) << name;
 }
 
-constexpr long kEio = 5, kEnospc = 28, kEmfile = 24, kEacces = 13;
-
 INSTANTIATE_TEST_SUITE_P(
     EachOperation, InjectedFaults,
     ::testing::Values(
-        FaultCase{"OpenFirst", {Operation::open, 1, FileErrorCause::accessDenied, kEacces}, "bg.bmp", true},
-        FaultCase{"OpenThird", {Operation::open, 3, FileErrorCause::tooManyOpenFiles, kEmfile}, "insert.bmp", true},
-        FaultCase{"Create", {Operation::create, 1, FileErrorCause::accessDenied, kEacces}, "out.bmp", true},
-        FaultCase{"ReadFirst", {Operation::read, 1, FileErrorCause::hardIO, kEio}, "bg.bmp", false},
-        FaultCase{"Length", {Operation::length, 2, FileErrorCause::hardIO, kEio}, "mask.dat", false},
-        FaultCase{"ReadLater", {Operation::read, 45, FileErrorCause::hardIO, kEio}, "insert.bmp", false},
-        FaultCase{"WriteFirst", {Operation::write, 1, FileErrorCause::diskFull, kEnospc}, "out.bmp", true},
+        FaultCase{"OpenFirst", {Operation::open, 1, FileErrorCause::accessDenied, EACCES}, "bg.bmp", true},
+        FaultCase{"OpenThird", {Operation::open, 3, FileErrorCause::tooManyOpenFiles, EMFILE}, "insert.bmp", true},
+        FaultCase{"Create", {Operation::create, 1, FileErrorCause::accessDenied, EACCES}, "out.bmp", true},
+        FaultCase{"ReadFirst", {Operation::read, 1, FileErrorCause::hardIO, EIO}, "bg.bmp", false},
+        FaultCase{"Length", {Operation::length, 2, FileErrorCause::hardIO, EIO}, "mask.dat", false},
+        FaultCase{"ReadLater", {Operation::read, 45, FileErrorCause::hardIO, EIO}, "insert.bmp", false},
+        FaultCase{"WriteFirst", {Operation::write, 1, FileErrorCause::diskFull, ENOSPC}, "out.bmp", true},
         FaultCase{"WriteLater", {Operation::write, 12, FileErrorCause::diskFull, kNoOsError}, "out.bmp", true},
-        FaultCase{"CloseFirst", {Operation::close, 1, FileErrorCause::hardIO, kEio}, "bg.bmp", false},
-        FaultCase{"CloseLast", {Operation::close, 4, FileErrorCause::diskFull, kEnospc}, "out.bmp", false}),
+        FaultCase{"CloseFirst", {Operation::close, 1, FileErrorCause::hardIO, EIO}, "bg.bmp", false},
+        FaultCase{"CloseLast", {Operation::close, 4, FileErrorCause::diskFull, ENOSPC}, "out.bmp", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -55,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                    HeaderVerdict::WrongDepth},
         HeaderCase{"DepthHighByteSet", [](PictureHeader& h) { put16(h, 28, 0x0118); }, HeaderVerdict::WrongDepth},
         HeaderCase{"Height629", [](PictureHeader& h) { put32(h, 22, 629); }, HeaderVerdict::WrongSize},
+        HeaderCase{"HeightAboveSixteenBits", [](PictureHeader& h) { put32(h, 22, 630 + 0x10000); }, HeaderVerdict::WrongSize},
         HeaderCase{"TopDown", [](PictureHeader& h) { put32(h, 22, std::uint32_t(-630)); }, HeaderVerdict::WrongSize},
         HeaderCase{"Width640", [](PictureHeader& h) { put32(h, 18, 640); }, HeaderVerdict::WrongSize},
         HeaderCase{"WidthHighByteSet", [](PictureHeader& h) { put32(h, 18, 630 | 0x01000000); }, HeaderVerdict::WrongSize}),

@@ -94,6 +94,24 @@ TEST(About, SystemCommandsDifferingInTheLowFourBitsOpenItAndEscEndsIt) {
   }
 }
 
+TEST(About, AboutBoxIsCentredOnTheMainDialogMovedAwayFromTheCentre) {
+  Tessaly t = Tessaly::Start(FreshWorkDir(L"moved"));
+  const RECT main = WindowRect(t.dialog);
+  const int w = main.right - main.left, h = main.bottom - main.top;
+  // Near the top-left corner of the screen, then near its bottom-right one: the box follows.
+  for (POINT to : {POINT{8, 8}, POINT{::GetSystemMetrics(SM_CXSCREEN) - w - 8, ::GetSystemMetrics(SM_CYSCREEN) - h - 48}}) {
+    SCOPED_TRACE(to.x);
+    ::SetWindowPos(t.dialog, nullptr, to.x, to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Sync(t.dialog);
+    ASSERT_EQ(WindowRect(t.dialog).left, to.x);
+    PostSysCommand(t.dialog, 0x0010);
+    HWND about = WaitAbout(t);
+    ExpectAboutBox(t, about);
+    PressKeys(about, {VK_ESCAPE});
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(about); }));
+  }
+}
+
 TEST(About, MainDialogKeepsItsStateAcrossTheAboutBox) {
   fs::path dir = FreshWorkDir(L"state");
   Tessaly t = Tessaly::Start(dir);
@@ -175,6 +193,8 @@ TEST(About, VersionBlockOfTheExecutable) {
   EXPECT_EQ(fixed->dwProductVersionLS, 0x00000001u);
   EXPECT_EQ(fixed->dwFileOS, DWORD(VOS__WINDOWS32));
   EXPECT_EQ(fixed->dwFileType, DWORD(VFT_APP));
+  EXPECT_EQ(fixed->dwFileFlagsMask, DWORD(VS_FFI_FILEFLAGSMASK));
+  EXPECT_EQ(fixed->dwFileFlags & fixed->dwFileFlagsMask, 0u) << "a release build: no debug, patched or pre-release flag";
 
   WORD* translation = nullptr;
   ASSERT_TRUE(::VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &len));
@@ -191,4 +211,45 @@ TEST(About, VersionBlockOfTheExecutable) {
                   Entry{L"ProductName", L"tessaly ｱﾌﾟﾘｹｰｼｮﾝ"}, Entry{L"ProductVersion", L"1, 0, 0, 1"},
                   Entry{L"CompanyName", L""}, Entry{L"LegalTrademarks", L""}})
     EXPECT_EQ(VersionString(block, e.name), e.value) << Utf8(e.name);
+}
+
+// The lines of the program's texts file whose name starts with prefix, in the file's order: the
+// text of each, its fields separated by tabs.
+std::vector<std::wstring> TextsNamed(const std::string& prefix) {
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(WindowsPath(TESSALY_APP_TEXTS));
+  std::vector<std::wstring> texts;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t end = at;
+    while (end < bytes.size() && bytes[end] != '\n') ++end;
+    const std::string line(bytes.begin() + at, bytes.begin() + end);
+    at = end + 1;
+    const std::size_t nameAt = line.find('\t'), textAt = line.find('\t', nameAt + 1);
+    if (line.empty() || line[0] == '#' || textAt == std::string::npos) continue;
+    if (line.compare(nameAt + 1, prefix.size(), prefix) != 0) continue;
+    const std::string text = line.substr(textAt + 1, line.find('\t', textAt + 1) - textAt - 1);
+    std::wstring wide(text.size(), L'\0');
+    wide.resize(std::size_t(::MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), int(wide.size()))));
+    texts.push_back(wide);
+  }
+  return texts;
+}
+
+TEST(About, MenuOfTheExecutableHoldsTheTextsFileItemByItem) {
+  const std::vector<std::wstring> texts = TextsNamed("TEXT_MENU_");
+  ASSERT_EQ(texts.size(), 4u);
+  HMODULE exe = ::LoadLibraryExW((DistDir() / L"tessaly.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(exe, nullptr);
+  HMENU menu = ::LoadMenuW(exe, MAKEINTRESOURCEW(IDR_MAINMENU));
+  ASSERT_NE(menu, nullptr);
+  const UINT ids[] = {kLoadBackground, kLoadInsert, kHelp, kExitCommand};
+  ASSERT_EQ(::GetMenuItemCount(menu), 4);
+  for (int i = 0; i < 4; ++i) {
+    wchar_t text[256] = L"";
+    ::GetMenuStringW(menu, UINT(i), text, int(std::size(text)), MF_BYPOSITION);
+    EXPECT_EQ(text, texts[std::size_t(i)]) << "item " << i;
+    EXPECT_EQ(::GetMenuItemID(menu, i), ids[i]) << "item " << i;
+  }
+  ::DestroyMenu(menu);
+  ::FreeLibrary(exe);
 }

@@ -11,20 +11,18 @@ using namespace winbench;
 
 namespace {
 
-// Nothing but the main dialog shows, once the dialog's thread has handled what came before.
-void ExpectNothingShown(Tessaly& t) {
-  Sync(t.dialog);
-  EXPECT_TRUE(t.OtherWindows().empty());
-  EXPECT_TRUE(::IsWindowEnabled(t.dialog));
-}
-
-// A file error's report: stop icon, the program's title, the file's name in the text; OK closes it.
-void ExpectReportNaming(Tessaly& t, const fs::path& file, const wchar_t* screenshot = nullptr) {
+// A file error's report: stop icon, the program's title, the file's name in the text (and after it
+// exactly afterName, where given); OK closes it.
+void ExpectReportNaming(Tessaly& t, const fs::path& file, const wchar_t* screenshot = nullptr,
+                        const wchar_t* afterName = nullptr) {
   MessageBoxInfo report = t.WaitReport();
   EXPECT_EQ(report.caption, kAppTitle);
   EXPECT_TRUE(ShowsStopIcon(report));
   EXPECT_NE(report.text.find(file.wstring()), std::wstring::npos)
       << Utf8(report.text) << "\ndoes not name " << Utf8(file.wstring());
+  if (afterName) {
+    EXPECT_EQ(report.text, file.wstring() + afterName);
+  }
   EXPECT_EQ(report.buttonIds, std::vector<int>{IDOK});
   if (screenshot) Screenshot(report.window, screenshot);
   AnswerMessageBox(report, IDOK);
@@ -200,12 +198,7 @@ TEST(Commands, InputTooShortForTheRunIsReportedAndTheOutputKept) {
     HWND save = t.OpenSaveDialog();
     ChooseFile(save, out);
     AnswerMessageBox(WaitMessageBox(t.Pid(), save), IDYES);  // the overwrite question
-    MessageBoxInfo report = t.WaitReport();
-    EXPECT_EQ(report.text, named.wstring() + cause);
-    EXPECT_EQ(report.caption, kAppTitle);
-    EXPECT_TRUE(ShowsStopIcon(report));
-    AnswerMessageBox(report, IDOK);
-    Sync(t.dialog);
+    ExpectReportNaming(t, named, nullptr, cause.c_str());
     EXPECT_EQ(ReadFileBytes(out), old);
   };
 
@@ -252,6 +245,18 @@ TEST(Commands, InputTooShortForTheRunIsReportedAndTheOutputKept) {
   }
 }
 
+TEST(Commands, SameFileAsBackgroundAndInsertIsASharingViolationAndNoOutputMade) {
+  // Each input is held open for the program alone while the run reads it: the second opening of
+  // the one file fails as another program's would.
+  fs::path dir = FreshWorkDir(L"same-file");
+  Tessaly t = Tessaly::Start(dir);
+  t.Load(kLoadBackground, Picture(L"background.bmp"));
+  t.Load(kLoadInsert, Picture(L"background.bmp"));
+  t.Compose(dir / L"out.bmp");
+  ExpectReportNaming(t, Picture(L"background.bmp"), nullptr, L" は他で使用中のため、アクセスできません (共有違反)。");
+  EXPECT_FALSE(fs::exists(dir / L"out.bmp"));
+}
+
 TEST(Commands, OutputThatCannotBeCreatedIsReported) {
   // Root writes read-only files under Wine; a file held open by another program cannot be
   // created over (its sharing forbids it), as on Windows.
@@ -269,6 +274,28 @@ TEST(Commands, OutputThatCannotBeCreatedIsReported) {
   ExpectReportNaming(t, out);
   ::CloseHandle(held);
   EXPECT_EQ(ReadFileBytes(out), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST(Commands, OpenDialogListsOnlyBmpFilesAndHasNoReadOnlyBox) {
+  // The program's current folder, shown first, and gone into again by its name: two pictures and
+  // a text file, nothing else.
+  const fs::path folder = FreshWorkDir(L"listed");
+  PutPicture(folder / L"background.bmp", L"background.bmp");
+  PutPicture(folder / L"insert.bmp", L"insert.bmp");
+  WriteFileBytes(folder / L"notes.txt", {'x'});
+  Tessaly t = Tessaly::Start(folder);
+  for (int command : {kLoadBackground, kLoadInsert}) {
+    SCOPED_TRACE(command);
+    HWND open = t.OpenLoadDialog(command);
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(open, chx1))) << "a read-only check box shows";
+    ChooseFile(open, folder);  // a folder's name: the dialog goes into it and stays
+    Sync(open);
+    ASSERT_TRUE(WaitFor([&] { return FileDialogListCount(open) > 0; }));
+    Sync(open);
+    EXPECT_EQ(FileDialogListCount(open), 2) << "not only the two pictures listed";
+    CancelFileDialog(open);
+    ExpectNothingShown(t);
+  }
 }
 
 TEST(Commands, CancelOnEachFileDialogWritesAndShowsNothing) {
@@ -296,16 +323,30 @@ TEST(Commands, CloseCommandEndsWithStatusZeroWithPicturesLoaded) {
   EXPECT_EQ(t.process.WaitExit(), 0u);
 }
 
-TEST(Commands, HelpCommandAndF1OpenTheHelpViewer) {
+TEST(Commands, HelpCommandAndF1OpenTheHelpViewerAndF1WithShiftOrCtrlDoesNot) {
   Tessaly t = Tessaly::Start(FreshWorkDir(L"help"));
-  for (bool f1 : {false, true}) {
-    SCOPED_TRACE(f1 ? "F1" : "menu");
+  struct Way {
+    const char* name;
+    bool menu;      // the menu command; otherwise F1
+    WORD modifier;  // held with F1, or 0
+    bool opens;
+  };
+  for (const Way& way : {Way{"Shift+F1", false, VK_SHIFT, false}, Way{"Ctrl+F1", false, VK_CONTROL, false},
+                         Way{"menu", true, 0, true}, Way{"F1", false, 0, true}}) {
+    SCOPED_TRACE(way.name);
     auto before = ProcessesNamed(L"hh.exe");
-    if (f1)
-      PressKeys(t.dialog, {VK_F1});
-    else
+    if (way.menu)
       t.Menu(kHelp);
-    ExpectHelpViewerOn(before, DistDir() / L"テサリー.chm");
+    else if (way.modifier)
+      PressKeys(t.dialog, {way.modifier, VK_F1});
+    else
+      PressKeys(t.dialog, {VK_F1});
+    if (way.opens) {
+      ExpectHelpViewerOn(before, DistDir() / L"テサリー.chm");
+    } else {
+      Sync(t.dialog);  // the key has been handled: a viewer it started would have its process now
+      EXPECT_EQ(ProcessesNamed(L"hh.exe"), before);
+    }
     ExpectNothingShown(t);
   }
 }

@@ -13,12 +13,6 @@ namespace {
 const std::wstring kSo40(40, L'ソ');
 const std::wstring kSo80(80, L'ソ');
 
-// The file dialog has gone and the command has run; nothing but the main dialog shows.
-void ExpectNothingShown(Tessaly& t) {
-  Sync(t.dialog);
-  EXPECT_TRUE(t.OtherWindows().empty());
-}
-
 // The message about a confirmed name that cannot be used, naming the whole of it.
 void ExpectNameMessage(Tessaly& t, const std::wstring& shownName, const wchar_t* afterName, const wchar_t* screenshot) {
   MessageBoxInfo box = t.WaitMessage();

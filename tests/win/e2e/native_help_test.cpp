@@ -16,27 +16,46 @@ namespace {
 
 using namespace winbench;
 
-// The arguments of each Linux process whose program is xchm, as UTF-8 with spaces between them.
+// A file of a Linux process, through drive Z: (empty where it cannot be read).
+std::string ProcFile(const wchar_t* pid, const wchar_t* name) {
+  std::wstring file = std::wstring(L"Z:\\proc\\") + pid + L"\\" + name;
+  HANDLE h = ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  char buf[4096];
+  DWORD got = 0;
+  std::string text;
+  while (::ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) text.append(buf, got);
+  ::CloseHandle(h);
+  return text;
+}
+
+// This run's mark, which every process it starts inherits (native-help-test.sh sets it).
+std::string RunMark() {
+  char mark[256] = "";
+  const DWORD n = ::GetEnvironmentVariableA("TESSALY_HELP_RUN", mark, sizeof mark);
+  EXPECT_TRUE(n > 0 && n < sizeof mark) << "TESSALY_HELP_RUN is not set: run through native-help-test.sh";
+  return mark;
+}
+
+// The arguments of each Linux process whose program is xchm and that this run started (its
+// environment holds the run's mark), as UTF-8 with spaces between them. A viewer that anything
+// else started is none of this test's business.
 std::vector<std::string> XchmCommandLines() {
+  static const std::string markEntry = std::string(1, '\0') + "TESSALY_HELP_RUN=" + RunMark() + '\0';
   std::vector<std::string> lines;
   WIN32_FIND_DATAW entry;
   HANDLE find = ::FindFirstFileW(L"Z:\\proc\\*", &entry);
   if (find == INVALID_HANDLE_VALUE) return lines;
   do {
     if (entry.cFileName[0] < L'0' || entry.cFileName[0] > L'9') continue;
-    std::wstring file = std::wstring(L"Z:\\proc\\") + entry.cFileName + L"\\cmdline";
-    HANDLE h = ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) continue;
-    char buf[4096];
-    DWORD got = 0;
-    std::string line;
-    while (::ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) line.append(buf, got);
-    ::CloseHandle(h);
+    std::string line = ProcFile(entry.cFileName, L"cmdline");
     for (char& c : line)
       if (c == '\0') c = ' ';
     const std::size_t program = line.find(' ');
     const std::string name = line.substr(0, program);
-    if (name == "xchm" || (name.size() > 5 && name.compare(name.size() - 5, 5, "/xchm") == 0)) lines.push_back(line);
+    if (name != "xchm" && !(name.size() > 5 && name.compare(name.size() - 5, 5, "/xchm") == 0)) continue;
+    if (('\0' + ProcFile(entry.cFileName, L"environ")).find(markEntry) == std::string::npos) continue;
+    lines.push_back(line);
   } while (::FindNextFileW(find, &entry));
   ::FindClose(find);
   return lines;
@@ -56,7 +75,7 @@ std::string UnixPath(const fs::path& onZ) {
 
 TEST(NativeHelp, F1AndTheHelpCommandShowTheHelpFileInXchm) {
   const std::string helpFile = UnixPath(DistDir() / L"テサリー.chm");
-  ASSERT_TRUE(XchmCommandLines().empty()) << "no viewer before the test";
+  ASSERT_TRUE(XchmCommandLines().empty()) << "no viewer of this run before the test";
   Tessaly t = Tessaly::Start(FreshWorkDir(L"native-help"));
   for (bool f1 : {true, false}) {
     SCOPED_TRACE(f1 ? "F1" : "menu");

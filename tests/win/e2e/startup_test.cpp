@@ -63,12 +63,18 @@ TEST(Startup, BackgroundIsTheProgramsColourOnTheScreenshot) {
   BringToFront(t.dialog);
   Image shot = Screenshot(t.dialog, L"main-dialog");
   RECT outer = WindowRect(t.dialog), client = ClientRectOnScreen(t.dialog);
-  // Right of every control, and below the radio buttons' row of 大.
-  for (POINT p : {POINT{client.right - 6, client.bottom - 6}, POINT{client.right - 6, client.top + 6}}) {
+  // Right of every control, and below the radio buttons' row of 大; and inside each radio button,
+  // right of its text, where the button paints its own background in the colour the dialog gives.
+  std::vector<POINT> samples = {POINT{client.right - 6, client.bottom - 6}, POINT{client.right - 6, client.top + 6}};
+  for (int id : {kLarge, kMedium, kSmall}) {
+    RECT r = WindowRect(Item(t.dialog, id));
+    samples.push_back(POINT{r.right - 2, (r.top + r.bottom) / 2});  // 中 and 小 end 3 pixels before it
+  }
+  for (POINT p : samples) {
     std::uint32_t c = shot.At(p.x - outer.left, p.y - outer.top);
-    EXPECT_EQ(Red(c), 153);
-    EXPECT_EQ(Green(c), 102);
-    EXPECT_EQ(Blue(c), 0);
+    EXPECT_EQ(Red(c), 153) << p.x << "," << p.y;
+    EXPECT_EQ(Green(c), 102) << p.x << "," << p.y;
+    EXPECT_EQ(Blue(c), 0) << p.x << "," << p.y;
   }
 }
 

@@ -160,6 +160,12 @@ std::vector<HWND> Tessaly::OtherWindows() const { return OtherVisibleWindows(pro
   return ::testing::AssertionSuccess();
 }
 
+void ExpectNothingShown(const Tessaly& t) {
+  Sync(t.dialog);
+  EXPECT_TRUE(t.OtherWindows().empty());
+  EXPECT_TRUE(::IsWindowEnabled(t.dialog));
+}
+
 void ExpectHelpViewerOn(const std::vector<DWORD>& before, const fs::path& chm) {
   DWORD viewer = 0;
   bool shown = WaitFor([&] {

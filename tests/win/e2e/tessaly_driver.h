@@ -111,6 +111,10 @@ public:
   std::vector<HWND> OtherWindows() const;
 };
 
+// Expects nothing but the main dialog to show, enabled, once its thread has handled what came
+// before (a command has run and any message or dialog it showed has been answered).
+void ExpectNothingShown(const Tessaly& t);
+
 // Expects a help viewer started after the processes in before: a new hh.exe whose command line
 // names chm, with a visible window; then ends that viewer.
 void ExpectHelpViewerOn(const std::vector<DWORD>& before, const fs::path& chm);

@@ -2,6 +2,7 @@
 // MAX_PATH bytes in code page 932, and nothing else taken for a usable path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "framework/ansi_path.h"
@@ -12,7 +13,8 @@ struct NameCase {
   const char* label;
   std::wstring wide;
   AnsiPathFit fit;
-  std::string text;  // code page 932 bytes (the narrow literals are), '?' for a missing character
+  std::string text;  // code page bytes (the narrow literals are code page 932), '?' for a missing character
+  UINT codePage = 932;
 };
 
 // "C:\" and a run of 'a' to make up a length of bytes, then end.
@@ -30,9 +32,12 @@ TEST(AnsiPath, ConvertsWholeNamesAndTellsTheOnesThatDoNotFit) {
       {"Hangul", L"C:\\한글\\bg.bmp", AnsiPathFit::unrepresentable, "C:\\??\\bg.bmp"},
       {"no best fit for an accented letter", L"C:\\café.bmp", AnsiPathFit::unrepresentable, "C:\\caf?.bmp"},
       {"half- and full-width kana and kanji", L"C:\\ｿﾌﾄ\\表ソ.bmp", AnsiPathFit::fits, "C:\\ｿﾌﾄ\\表ソ.bmp"},
+      {"UTF-8 has a code for Hangul", L"C:\\한글.bmp", AnsiPathFit::fits, "C:\\\xED\x95\x9C\xEA\xB8\x80.bmp", CP_UTF8},
+      // UTF-8 takes no default character: a lone surrogate becomes U+FFFD, seen only on reading back.
+      {"UTF-8, a lone surrogate", L"C:\\\xD800.bmp", AnsiPathFit::unrepresentable, "C:\\\xEF\xBF\xBD.bmp", CP_UTF8},
   };
   for (const NameCase& c : cases) {
-    const AnsiPath path = AfxAnsiPath(c.wide.data(), c.wide.size(), 932);
+    const AnsiPath path = AfxAnsiPath(c.wide.data(), c.wide.size(), c.codePage);
     EXPECT_EQ(path.fit, c.fit) << c.label;
     EXPECT_EQ(path.text, c.text) << c.label;
   }
@@ -74,6 +79,13 @@ TEST(AnsiPath, AFullBufferWithoutAZeroIsACutNameAndNothingPastItIsRead) {
   const AnsiPath ended = AfxAnsiPathFromBuffer(buffer.get(), kUnits, 932);
   EXPECT_EQ(ended.fit, AnsiPathFit::fits);
   EXPECT_EQ(ended.text, std::string(kUnits - 1, 'a'));
+
+  // A short name without its zero was cut too, however few units it holds.
+  BufferAtPageEnd shortBuffer(4);
+  std::copy_n(L"a.bm", 4, shortBuffer.get());
+  const AnsiPath cut = AfxAnsiPathFromBuffer(shortBuffer.get(), 4, 932);
+  EXPECT_EQ(cut.fit, AnsiPathFit::tooLong);
+  EXPECT_EQ(cut.text, "a.bm");
 }
 
 }  // namespace

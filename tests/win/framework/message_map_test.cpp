@@ -78,10 +78,11 @@ TEST(MessageMap, DerivedEntriesComeBeforeTheBaseClassesAndTheApplication) {
 
   EXPECT_TRUE(Command(wnd, 1));                  // both maps bind it: the derived one wins
   EXPECT_TRUE(Command(wnd, 2));                  // only the base binds it
+  EXPECT_TRUE(Command(wnd, 2, 1));               // an accelerator's command (notification 1) too
   EXPECT_TRUE(Command(wnd, kAppCommand));        // neither: the application's map has it
   EXPECT_FALSE(Command(wnd, 777));               // nobody: left to the system
   EXPECT_FALSE(Command(wnd, 1, EN_CHANGE));      // a control's notification is no command
-  EXPECT_EQ(wnd.m_strLog, "derived-shared base-only ");
+  EXPECT_EQ(wnd.m_strLog, "derived-shared base-only base-only ");
   EXPECT_EQ(TestApp().m_nAppCommands, appCommandsBefore + 1);
 }
 

@@ -1,5 +1,7 @@
 #include "winbench/file_dialogs.h"
 
+#include <commctrl.h>
+
 #include "winbench/internal.h"
 #include "winbench/windows_found.h"
 
@@ -43,6 +45,15 @@ std::vector<std::wstring> FileDialogFilters(HWND fileDialog) {
     filters.emplace_back(buf);
   }
   return filters;
+}
+
+int FileDialogListCount(HWND fileDialog) {
+  // The Explorer-style dialog shows the folder through the shell's view, a list view inside it.
+  HWND view = ::FindWindowExW(fileDialog, nullptr, L"SHELLDLL_DefView", nullptr);
+  HWND list = view ? ::FindWindowExW(view, nullptr, L"SysListView32", nullptr) : nullptr;
+  DWORD_PTR count = 0;
+  if (!list || !::SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, kWaitMs, &count)) return -1;
+  return int(count);
 }
 
 }  // namespace winbench

@@ -24,5 +24,7 @@ void ChooseFile(HWND fileDialog, const std::filesystem::path& path);
 void CancelFileDialog(HWND fileDialog);
 // The dialog's filter list (the "file type" combo box), as shown.
 std::vector<std::wstring> FileDialogFilters(HWND fileDialog);
+// How many entries (files and folders) the dialog's file list shows now; -1 when it has none.
+int FileDialogListCount(HWND fileDialog);
 
 }  // namespace winbench
