@@ -95,7 +95,7 @@ texts() {  # FILE KIND: TEXT<tab>CAPTION of each line of that kind
 [ -n "$(texts "$app_texts" message)" ] || fail "no messages in $app_texts"
 while IFS=$'\t' read -r text caption; do
   [ -n "$text" ] && message_table "${text//%1/（ファイル名）}" "$caption"
-done < <(texts "$app_texts" message)
+done < <(texts "$app_texts" message; texts "$app_texts" naming)
 
 # The texts of the resource script: menu commands (the access key shown as "(M)"), captions, the
 # About box.
@@ -111,7 +111,7 @@ while IFS=$'\t' read -r text _; do
   [ -n "$text" ] || continue
   text=${text//%1/（ファイル名）}
   grep -qF -- "<td class=\"text\">$text</td>" "$work/tables" || fail "no message table gives the report \"$text\""
-done < <(texts "$framework_texts" report)
+done < <(texts "$framework_texts" report; texts "$framework_texts" notice)
 while IFS=$'\t' read -r text _; do
   [ -n "$text" ] && quoted "「$text」" "the unnamed-file word"
 done < <(texts "$framework_texts" word)

@@ -105,7 +105,7 @@ public:
 };
 
 // Expects a help viewer started after the processes in before: a new hh.exe whose command line
-// names chm, with a visible window; then ends that viewer.
+// names chm (or its short name), with a visible window; then ends that viewer.
 void ExpectHelpViewerOn(const std::vector<DWORD>& before, const fs::path& chm);
 
 // Expects a plain message: text, caption, an OK button and no icon; then presses OK.
