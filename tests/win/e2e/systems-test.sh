@@ -28,8 +28,9 @@ case "$mode" in
   versions)
     "$wine_run" --start || exit 1
     status=0
-    # Each version with the number that programs are then told (major.minor.build).
-    for entry in winxp64=5.2.3790 win7=6.1.7601 win10=10.0.19043 win11=10.0.22000; do
+    # Each version with the number that programs are then told (major.minor.build). Wine 8.0 has
+    # no win11: it takes the setting without a word and reports its default, 6.1.7601.
+    for entry in winxp64=5.2.3790 win7=6.1.7601 win10=10.0.18362; do
       version=${entry%=*}
       echo "systems-test: Wine reports $version"
       export TESSALY_EXPECT_WINDOWS=${entry#*=} TESSALY_EXPECT_ACP=932
