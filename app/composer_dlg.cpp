@@ -27,39 +27,6 @@ void AppendFileName(char (&dest)[MAX_PATH], const char* name) {
   std::strcat(dest, name);
 }
 
-// A file's name for a message box. The box wraps its text only at spaces and between double-byte
-// characters, so a long run of other single-byte characters (a long ASCII folder name) would make
-// it wider than the screen: such a run is broken into lines of at most kLongestRun bytes, after a
-// backslash where one lies in the second half of the line.
-std::string BreakLongRuns(const std::string& name) {
-  constexpr size_t kLongestRun = 48;
-  std::string shown;
-  size_t runStart = 0;                      // where the current run starts in shown
-  size_t afterBackslash = std::string::npos;  // just after the run's last backslash in shown
-  for (size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i];
-    if (::IsDBCSLeadByte(static_cast<BYTE>(c)) && i + 1 < name.size()) {
-      shown.append(name, i++, 2);
-    } else if (c == ' ') {
-      shown.push_back(c);
-    } else {
-      if (shown.size() - runStart == kLongestRun) {
-        const bool nearEnd = afterBackslash != std::string::npos && afterBackslash > runStart + kLongestRun / 2;
-        const size_t at = nearEnd ? afterBackslash : shown.size();
-        shown.insert(at, 1, '\n');
-        runStart = at + 1;
-        afterBackslash = std::string::npos;
-      }
-      shown.push_back(c);
-      if (c == '\\') afterBackslash = shown.size();
-      continue;
-    }
-    runStart = shown.size();
-    afterBackslash = std::string::npos;
-  }
-  return shown;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CComposerDlg, CDialog)
@@ -87,13 +54,14 @@ void CComposerDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CComposerDlg::OnInitDialog() {
   CDialog::OnInitDialog();
 
-  // The About item goes at the end of the system menu, after a separator.
+  // The About item goes at the end of the system menu, after a separator. Its text is read from
+  // the string table as the UTF-16 it is kept in there.
   if (HMENU systemMenu = GetSystemMenu(FALSE)) {
-    char aboutText[256] = "";
-    ::LoadStringA(AfxGetApp()->m_hInstance, IDS_ABOUT, aboutText, sizeof aboutText);
-    if (aboutText[0] != '\0') {
-      ::AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
-      ::AppendMenuA(systemMenu, MF_STRING, IDM_ABOUT, aboutText);
+    wchar_t aboutText[256] = L"";
+    ::LoadStringW(AfxGetApp()->m_hInstance, IDS_ABOUT, aboutText, sizeof aboutText / sizeof aboutText[0]);
+    if (aboutText[0] != L'\0') {
+      ::AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
+      ::AppendMenuW(systemMenu, MF_STRING, IDM_ABOUT, aboutText);
     }
   }
 
@@ -127,11 +95,16 @@ void CComposerDlg::LocateDataFiles() {
   std::memcpy(m_szMaskLarge, m_szBaseDir, MAX_PATH);
   std::memcpy(m_szMaskMedium, m_szBaseDir, MAX_PATH);
   std::memcpy(m_szMaskSmall, m_szBaseDir, MAX_PATH);
-  std::memcpy(m_szHelpPath, m_szBaseDir, MAX_PATH);
   AppendFileName(m_szMaskLarge, "m170.dat");
   AppendFileName(m_szMaskMedium, "m150.dat");
   AppendFileName(m_szMaskSmall, "m130.dat");
-  AppendFileName(m_szHelpPath, "テサリー.chm");
+
+  // The help file is only handed to the shell, so its path need not be one of the program's
+  // narrow ones: in UTF-16, from the executable's own folder, it is whole on every code page and
+  // from every folder the program starts from.
+  const std::wstring moduleW = AfxGetModulePathW(nullptr);
+  const size_t folderEnd = moduleW.find_last_of(L"\\/");
+  m_strHelpPath = folderEnd == std::wstring::npos ? std::wstring() : moduleW.substr(0, folderEnd + 1) + L"テサリー.chm";
 }
 
 void CComposerDlg::OnLoadBackground() { LoadPicture(m_strBackPath, m_bBackLoaded); }
@@ -234,19 +207,27 @@ void CComposerDlg::ReportUnusableName(const CFileDialog& dialog) {
 }
 
 void CComposerDlg::MessageBoxNaming(const MessageText& message, const std::string& fileName) {
-  std::string shown = message.text;
-  shown.replace(shown.find("%1"), 2, BreakLongRuns(fileName));
-  MessageBox(shown.c_str(), message.caption, MB_OK);
+  MessageBox(AfxNamingText(message.text, BreakLongRuns(fileName)), AfxWideText(message.caption), MB_OK);
 }
 
 void CComposerDlg::OnHelpCommand() {
-  // A missing help file or viewer is not the program's to report; a help file with no path, in a
-  // folder the program cannot name, is.
-  if (m_szHelpPath[0] == '\0') {
+  // A missing help file or viewer is not the program's to report; a folder the program cannot
+  // name at all, is. (The help is found by the folder's UTF-16 name, so a folder too deep or with
+  // characters outside the code page, which leaves the masks without a path, still opens it.)
+  if (m_strHelpPath.empty()) {
     MessageBox(kProgramFolderUnusable.text, kProgramFolderUnusable.caption, MB_OK);
     return;
   }
-  ::ShellExecuteA(nullptr, "open", m_szHelpPath, nullptr, nullptr, SW_SHOW);
+  const auto opened = [](const wchar_t* path) {
+    return reinterpret_cast<INT_PTR>(::ShellExecuteW(nullptr, L"open", path, nullptr, nullptr, SW_SHOW)) > 32;
+  };
+  if (opened(m_strHelpPath.c_str())) return;
+  // A shell may refuse a whole path that comes near MAX_PATH units (Wine's does from 256 on, as
+  // from a folder where the executable's path takes 259 bytes): the file's short name, where the
+  // volume keeps one, opens it there.
+  wchar_t shortPath[MAX_PATH] = L"";
+  const DWORD length = ::GetShortPathNameW(m_strHelpPath.c_str(), shortPath, MAX_PATH);
+  if (length > 0 && length < MAX_PATH && m_strHelpPath != shortPath) opened(shortPath);
 }
 
 void CComposerDlg::OnCloseCommand() {

@@ -50,7 +50,7 @@ private:
   char m_szMaskLarge[MAX_PATH] = "";       // m_szBaseDir + "m170.dat"
   char m_szMaskMedium[MAX_PATH] = "";      // m_szBaseDir + "m150.dat"
   char m_szMaskSmall[MAX_PATH] = "";       // m_szBaseDir + "m130.dat"
-  char m_szHelpPath[MAX_PATH] = "";        // m_szBaseDir + "テサリー.chm"
+  std::wstring m_strHelpPath;              // the executable's folder + L"テサリー.chm", in UTF-16
   tessaly::PictureHeader m_abHeader{};     // written at the start of every output
   BYTE m_bBackLoaded = 0;                  // a background picture has been accepted
   BYTE m_bInsertLoaded = 0;                // an insert picture has been accepted

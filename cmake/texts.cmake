@@ -8,8 +8,13 @@
 # file whose path is stored in RESOLVED_VAR, for the help check. The kinds of line:
 #   resource NAME TEXT          #define NAME "TEXT", for the resource script
 #   message  NAME TEXT CAPTION  inline constexpr MessageText NAME = {"TEXT", "CAPTION"}
-#   report   NAME TEXT          inline constexpr char NAME[] = "TEXT" (the file error report's)
+#   naming   NAME TEXT CAPTION  the same, for a message that names a file where TEXT holds %1
+#   report   NAME TEXT          inline constexpr char NAME[] = "TEXT": a file error report's text,
+#                               naming the file where it holds %1
+#   notice   NAME TEXT          the same, for a report that names no file
 #   word     NAME TEXT          the same, for a text quoted on its own
+# A text of the naming kinds (naming, report) must hold %1, and a text of another kind must not:
+# the program fills in the name of the file only in the former.
 # HEADER is written only when its content changes; a change of SOURCE runs CMake again.
 function(tessaly_texts source header resolved_var)
   get_filename_component(name ${source} NAME)
@@ -29,12 +34,20 @@ function(tessaly_texts source header resolved_var)
     string(REPLACE "\t" ";" fields "${line}")
     list(LENGTH fields count)
     list(GET fields 0 kind)
-    if(kind STREQUAL "message" AND count EQUAL 4)
+    if(count GREATER 2)
+      list(GET fields 2 text)
+      if(kind MATCHES "^(naming|report)$" AND NOT text MATCHES "%1")
+        message(FATAL_ERROR "${source}: a text that names a file holds no %1: ${line}")
+      elseif(kind MATCHES "^(message|notice|word|resource)$" AND text MATCHES "%1")
+        message(FATAL_ERROR "${source}: a text that names no file holds %1: ${line}")
+      endif()
+    endif()
+    if(kind MATCHES "^(message|naming)$" AND count EQUAL 4)
       list(GET fields 1 id)
       list(GET fields 2 text)
       list(GET fields 3 caption)
       string(APPEND constants "inline constexpr MessageText ${id} = {\"${text}\", \"${caption}\"};\n")
-    elseif(kind MATCHES "^(resource|report|word)$" AND count EQUAL 3)
+    elseif(kind MATCHES "^(resource|report|notice|word)$" AND count EQUAL 3)
       list(GET fields 1 id)
       list(GET fields 2 text)
       if(kind STREQUAL "resource")

@@ -46,6 +46,13 @@ AnsiPath AfxAnsiPathFromBuffer(const wchar_t* buffer, size_t capacity, UINT code
   return result;
 }
 
+std::wstring AfxGetModulePathW(HMODULE hModule) {
+  std::vector<wchar_t> path(kLongestWidePath);
+  const DWORD length = ::GetModuleFileNameW(hModule, path.data(), kLongestWidePath);
+  if (length == 0 || length >= kLongestWidePath) return std::wstring();
+  return std::wstring(path.data(), length);
+}
+
 AnsiPath AfxGetModulePath(HMODULE hModule) {
   std::vector<wchar_t> path(kLongestWidePath);
   const DWORD length = ::GetModuleFileNameW(hModule, path.data(), kLongestWidePath);

@@ -35,3 +35,5 @@ AnsiPath AfxAnsiPathFromBuffer(const wchar_t* buffer, size_t capacity, UINT code
 
 // The full path of a module (nullptr: the executable), asked in UTF-16 so that it comes whole.
 AnsiPath AfxGetModulePath(HMODULE hModule);
+// The same path as the system gives it, in UTF-16; empty where it gives none or only a cut one.
+std::wstring AfxGetModulePathW(HMODULE hModule);

@@ -1,7 +1,5 @@
 #include "framework/dialog.h"
 
-#include <exception>
-
 #include "files/file_error.h"
 #include "framework/data_exchange.h"
 #include "framework/dialog_layout.h"
@@ -52,7 +50,9 @@ INT_PTR CDialog::DoModal() {
 
   m_nModalResult = -1;
   m_bModalRunning = true;
-  HWND hwnd = ::CreateDialogParamA(instance, MAKEINTRESOURCEA(m_nIDTemplate), hwndOwner, DialogProc,
+  // A wide dialog: the system keeps the template's UTF-16 texts as they are, never passing them
+  // through the system's code page (Wine converts those of an ANSI dialog).
+  HWND hwnd = ::CreateDialogParamW(instance, MAKEINTRESOURCEW(m_nIDTemplate), hwndOwner, DialogProc,
                                    reinterpret_cast<LPARAM>(this));
   if (hwnd == nullptr) {
     m_bModalRunning = false;
@@ -76,7 +76,7 @@ INT_PTR CDialog::DoModal() {
 void CDialog::RunModalLoop() {
   MSG msg;
   while (m_bModalRunning) {
-    const BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
+    const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
     if (got == 0) {  // WM_QUIT: end this loop, and leave the quit for the loop outside it
       ::PostQuitMessage(static_cast<int>(msg.wParam));
       break;
@@ -85,12 +85,12 @@ void CDialog::RunModalLoop() {
     if (IsHelpKey(msg)) {
       CWnd* mainWnd = AfxGetMainWnd();
       if (mainWnd != nullptr && mainWnd->m_hWnd != nullptr)
-        ::SendMessageA(mainWnd->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_HELP, 0), 0);
+        ::SendMessageW(mainWnd->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_HELP, 0), 0);
       continue;
     }
-    if (!::IsDialogMessageA(m_hWnd, &msg)) {
+    if (!::IsDialogMessageW(m_hWnd, &msg)) {
       ::TranslateMessage(&msg);
-      ::DispatchMessageA(&msg);
+      ::DispatchMessageW(&msg);
     }
   }
 }
@@ -98,7 +98,7 @@ void CDialog::RunModalLoop() {
 void CDialog::EndDialog(int nResult) {
   m_nModalResult = nResult;
   m_bModalRunning = false;
-  if (m_hWnd != nullptr) ::PostMessageA(m_hWnd, WM_NULL, 0, 0);  // wake the loop to see it
+  if (m_hWnd != nullptr) ::PostMessageW(m_hWnd, WM_NULL, 0, 0);  // wake the loop to see it
 }
 
 BOOL CDialog::UpdateData(BOOL bSaveAndValidate) {
@@ -136,7 +136,7 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     return dialog->HandleMessage(message, wParam, lParam);
   } catch (const tessaly::FileError& error) {
     AfxReportFileError(error, hwnd);
-  } catch (const std::exception&) {
+  } catch (...) {  // a std::exception, or anything else a handler may throw
     AfxReportUnexpectedError(hwnd);
   }
   return TRUE;

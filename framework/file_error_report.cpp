@@ -1,6 +1,7 @@
 #include "framework/file_error_report.h"
 
 #include "framework/texts.h"  // generated from framework/texts.txt
+#include "framework/wide_text.h"
 #include "framework/win_app.h"
 
 using tessaly::FileErrorCause;
@@ -24,24 +25,23 @@ const char* CauseText(FileErrorCause cause) {
   return kGenericText;
 }
 
-const char* AppTitle() {
+// The executable's base name, held in the ANSI code page.
+std::wstring AppTitle() {
   CWinApp* app = AfxGetApp();
-  return app != nullptr ? app->m_strAppName.c_str() : "";
+  return app != nullptr ? AfxWideText(app->m_strAppName, CP_ACP) : std::wstring();
 }
 
 }  // namespace
 
-std::string AfxFileErrorText(const tessaly::FileError& error) {
-  std::string text = CauseText(error.cause());
-  const std::string name = error.fileName().empty() ? kUnnamedFile : error.fileName();
-  text.replace(text.find("%1"), 2, name);
-  return text;
+std::wstring AfxFileErrorText(const tessaly::FileError& error) {
+  if (error.fileName().empty()) return AfxNamingText(CauseText(error.cause()), kUnnamedFile, kTextCodePage);
+  return AfxNamingText(CauseText(error.cause()), error.fileName());
 }
 
 void AfxReportFileError(const tessaly::FileError& error, HWND hwndOwner) {
-  ::MessageBoxA(hwndOwner, AfxFileErrorText(error).c_str(), AppTitle(), MB_OK | MB_ICONSTOP);
+  ::MessageBoxW(hwndOwner, AfxFileErrorText(error).c_str(), AppTitle().c_str(), MB_OK | MB_ICONSTOP);
 }
 
 void AfxReportUnexpectedError(HWND hwndOwner) {
-  ::MessageBoxA(hwndOwner, kUnexpectedErrorText, AppTitle(), MB_OK | MB_ICONSTOP);
+  ::MessageBoxW(hwndOwner, AfxWideText(kUnexpectedErrorText).c_str(), AppTitle().c_str(), MB_OK | MB_ICONSTOP);
 }

@@ -6,9 +6,10 @@
 
 #include "files/file_error.h"
 
-// The text for a file error: the message of its cause with the file's name filled in, or the
-// framework's word for an unnamed file where the failing operation knew no name.
-std::string AfxFileErrorText(const tessaly::FileError& error);
+// The text for a file error: the message of its cause with the file's name (in the ANSI code page,
+// as the program holds it) filled in, or the framework's word for an unnamed file where the
+// failing operation knew no name.
+std::wstring AfxFileErrorText(const tessaly::FileError& error);
 
 // Shows the text in a message box owned by hwndOwner, with a stop icon and the application's
 // title as caption.

@@ -1,5 +1,7 @@
 #include "framework/path_split.h"
 
+#include "framework/ansi_text.h"
+
 bool SplitDriveAndDirectory(const char* path, DriveAndDirectory* parts, UINT codePage) {
   *parts = DriveAndDirectory();
   const std::string text = path;
@@ -11,13 +13,9 @@ bool SplitDriveAndDirectory(const char* path, DriveAndDirectory* parts, UINT cod
   }
 
   size_t directoryEnd = start;  // one past the last separator
-  for (size_t i = start; i < text.size(); ++i) {
-    const BYTE c = static_cast<BYTE>(text[i]);
-    if (::IsDBCSLeadByteEx(codePage, c) && i + 1 < text.size()) {
-      ++i;  // the trail byte belongs to this character
-      continue;
-    }
-    if (c == '\\' || c == '/') directoryEnd = i + 1;
+  for (size_t i = start; i < text.size(); i += AfxCharBytes(text, i, codePage)) {
+    if (AfxCharBytes(text, i, codePage) == 2) continue;  // a double-byte character is no separator
+    if (text[i] == '\\' || text[i] == '/') directoryEnd = i + 1;
   }
 
   if (directoryEnd - start > kMaxDirectoryBytes) {

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "framework/ansi_path.h"
+#include "framework/ansi_text.h"
 #include "framework/wnd.h"
 
 namespace {
@@ -32,9 +33,9 @@ void CWinApp::InitFromModule(HINSTANCE hInstance) {
   // The title is the file name without its folder and extension; ANSI text, so a trailing byte
   // of a double-byte character is never taken for a backslash.
   size_t nameStart = 0, dot = std::string::npos;
-  for (size_t i = 0; i < full.size(); ++i) {
+  for (size_t i = 0; i < full.size(); i += AfxCharBytes(full, i)) {
+    if (AfxCharBytes(full, i) == 2) continue;
     const char c = full[i];
-    if (::IsDBCSLeadByte(static_cast<BYTE>(c)) && i + 1 < full.size()) { ++i; continue; }
     if (c == '\\' || c == '/' || c == ':') { nameStart = i + 1; dot = std::string::npos; }
     if (c == '.') dot = i;
   }
@@ -79,9 +80,9 @@ BOOL CWinApp::InitInstance() { return TRUE; }
 
 int CWinApp::Run() {
   MSG msg;
-  while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
+  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
     ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
+    ::DispatchMessageW(&msg);
   }
   return ExitInstance();
 }

@@ -3,7 +3,10 @@
 // wrappers over the calls they make.
 #include <windows.h>
 
+#include <string>
+
 #include "framework/cmd_target.h"
+#include "framework/wide_text.h"
 
 class CWnd : public CCmdTarget {
 public:
@@ -15,8 +18,12 @@ public:
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
     return ::SendMessageA(m_hWnd, message, wParam, lParam);
   }
+  // A message box of the program's own texts (code page 932), shown through the wide API.
   int MessageBox(const char* text, const char* caption, UINT type = MB_OK) const {
-    return ::MessageBoxA(m_hWnd, text, caption, type);
+    return MessageBox(AfxWideText(text), AfxWideText(caption), type);
+  }
+  int MessageBox(const std::wstring& text, const std::wstring& caption, UINT type = MB_OK) const {
+    return ::MessageBoxW(m_hWnd, text.c_str(), caption.c_str(), type);
   }
   HMENU GetSystemMenu(BOOL bRevert) const { return ::GetSystemMenu(m_hWnd, bRevert); }
   HICON SetIcon(HICON hIcon, BOOL bBigIcon) const {

@@ -116,7 +116,7 @@ while IFS=$'\t' read -r text caption; do
   [ -n "$text" ] || continue
   message_table "${text//%1/（ファイル名）}" "$caption"
   indexed "${text//%1/}" "<td class=\"text\">${text//%1/（ファイル名）}</td>"
-done < <(texts "$app_texts" message)
+done < <(texts "$app_texts" message; texts "$app_texts" naming)
 
 # The texts of the resource script: menu commands (the access key shown as "(M)"), captions, the
 # About box.
@@ -133,7 +133,7 @@ while IFS=$'\t' read -r text _; do
   quote="<td class=\"text\">${text//%1/（ファイル名）}</td>"
   grep -qF -- "$quote" "$work/tables" || fail "no message table gives the report \"$text\""
   indexed "${text//%1/}" "$quote"
-done < <(texts "$framework_texts" report)
+done < <(texts "$framework_texts" report; texts "$framework_texts" notice)
 while IFS=$'\t' read -r text _; do
   [ -n "$text" ] || continue
   quoted "「$text」" "the unnamed-file word"

@@ -50,8 +50,10 @@ wine_setup() {
   export WINEARCH=win64
   # No Mono or Gecko installer dialogs while a prefix is made: these machines have neither.
   export WINEDLLOVERRIDES="mscoree=;mshtml="
-  # Japanese locale: the ANSI code page of the programs is 932.
-  export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+  # Japanese locale: the ANSI code page of the programs is 932. A test of another code page names
+  # its locale in TESSALY_WINE_LANG (en_US.UTF-8: 1252).
+  export LANG=${TESSALY_WINE_LANG:-ja_JP.UTF-8}
+  export LC_ALL=$LANG
   if wine_make_loader; then
     wine64=$wine_loader_root/lib/wine/wine64
     wine32_route=1

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     std::printf("literal reading, one call per pixel:    %.2f ms\n", literal);
     std::printf("ratio literal / buffered:               %.1fx\n", literal / buffered);
   } catch (const tessaly::FileError& error) {
-    std::fprintf(stderr, "compose_timing: %s\n", AfxFileErrorText(error).c_str());
+    std::fprintf(stderr, "compose_timing: %ls\n", AfxFileErrorText(error).c_str());
     return 1;
   }
   return 0;

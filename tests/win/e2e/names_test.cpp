@@ -34,10 +34,11 @@ TEST(Names, ExecutableInAFolderItCannotNameAsksToMoveTheFolder) {
     const char* label;
     fs::path program;
     const wchar_t* screenshot;
+    bool viewerShowsIt;  // Wine's viewer opens no file whose path lies outside the code page
   };
   const Folder folders[] = {
-      {"four folders of 40 ソ, 342 bytes", third / kSo40, L"program-folder-too-deep"},
-      {"Hangul folder", root / L"한글", nullptr},
+      {"four folders of 40 ソ, 342 bytes", third / kSo40, L"program-folder-too-deep", true},
+      {"Hangul folder", root / L"한글", nullptr, false},
   };
   for (const Folder& f : folders) {
     SCOPED_TRACE(f.label);
@@ -48,8 +49,7 @@ TEST(Names, ExecutableInAFolderItCannotNameAsksToMoveTheFolder) {
     t.Load(kLoadInsert, Picture(L"insert.bmp"));
     ExpectNothingShown(t);
 
-    // "作成" and the help both need the folder's path: each says to move the folder, and nothing
-    // is written or opened.
+    // "作成" needs the masks' narrow path: it says to move the folder, and nothing is written.
     t.Compose(work / L"out.bmp");
     MessageBoxInfo box = t.WaitMessage();
     if (f.screenshot) Screenshot(box.window, f.screenshot);
@@ -57,8 +57,11 @@ TEST(Names, ExecutableInAFolderItCannotNameAsksToMoveTheFolder) {
     ExpectNothingShown(t);
     EXPECT_FALSE(fs::exists(work / L"out.bmp"));
 
+    // The help is found by the folder's UTF-16 name: it opens from there all the same.
+    if (!f.viewerShowsIt) continue;
+    const auto before = ProcessesNamed(L"hh.exe");
     t.Menu(kHelp);
-    ExpectMessageAndOk(t.WaitMessage(), kProgramFolderUnusable, kFolderCaption);
+    ExpectHelpViewerOn(before, f.program / L"テサリー.chm");
     ExpectNothingShown(t);
   }
 }

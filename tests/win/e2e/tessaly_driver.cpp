@@ -186,7 +186,12 @@ void ExpectHelpViewerOn(const std::vector<DWORD>& before, const fs::path& chm) {
   std::wstring line = CommandLineOf(viewer);
   KillProcess(viewer);
   EXPECT_TRUE(shown) << "the help viewer shows no window";
-  EXPECT_NE(line.find(chm.wstring()), std::wstring::npos) << "help viewer's command line: " << Utf8(line);
+  // The file by its whole path, or by its short name where the whole one is too long for the shell.
+  wchar_t shortName[MAX_PATH] = L"";
+  const DWORD shortLength = ::GetShortPathNameW(chm.c_str(), shortName, MAX_PATH);
+  const bool named = line.find(chm.wstring()) != std::wstring::npos ||
+                     (shortLength > 0 && shortLength < MAX_PATH && line.find(shortName) != std::wstring::npos);
+  EXPECT_TRUE(named) << "help viewer's command line: " << Utf8(line);
 }
 
 void ExpectMessageAndOk(const MessageBoxInfo& box, const wchar_t* text, const wchar_t* caption) {

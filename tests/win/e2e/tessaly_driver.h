@@ -37,7 +37,7 @@ inline constexpr wchar_t kSizeCaption[] = L"サイズエラー";
 // The message of a program folder whose path the program cannot use for its masks and help.
 inline constexpr wchar_t kProgramFolderUnusable[] =
     L"テサリーのあるフォルダーの場所が深すぎるか、テサリーで扱えない文字がフォルダー名に含まれているため、"
-    L"マスクやヘルプのファイルを読み込めません。テサリーのフォルダーを、ドライブのすぐ下などの短い場所に移してください。";
+    L"マスクのファイルを読み込めません。テサリーのフォルダーを、ドライブのすぐ下などの短い場所に移してください。";
 inline constexpr wchar_t kFolderCaption[] = L"フォルダーエラー";
 
 // The messages that name a file: the file's name, then the text.
@@ -116,7 +116,7 @@ public:
 void ExpectNothingShown(const Tessaly& t);
 
 // Expects a help viewer started after the processes in before: a new hh.exe whose command line
-// names chm, with a visible window; then ends that viewer.
+// names chm (or its short name), with a visible window; then ends that viewer.
 void ExpectHelpViewerOn(const std::vector<DWORD>& before, const fs::path& chm);
 
 // Expects a plain message: text, caption, an OK button and no icon; then presses OK.

@@ -56,20 +56,16 @@ TEST(FileErrorReport, TextsNameTheFileOrTheUnnamedWord) {
     const char* name;
     const wchar_t* text;
   };
-  // The texts are compared in the code page of the build, as the program shows them.
+  // The names are held in the ANSI code page, 932 on the bench.
   const Case cases[] = {
       {FileErrorCause::sharingViolation, "Z:\\b.bmp", L"Z:\\b.bmp は他で使用中のため、アクセスできません (共有違反)。"},
       {FileErrorCause::diskFull, "Z:\\out.bmp", L"Z:\\out.bmp の書き込み中にディスクがいっぱいになりました。"},
       {FileErrorCause::endOfFile, "Z:\\short.bmp", L"Z:\\short.bmp の終わりを越えて読み込もうとしました。"},
       {FileErrorCause::hardIO, "", L"名前のないファイル のアクセス中にハードウェアの入出力エラーが発生しました。"},
       {FileErrorCause::generic, "", L"名前のないファイル のアクセス中に予期しないエラーが発生しました。"},
+      {FileErrorCause::badPath, "C:\\ソフト\\表.bmp", L"C:\\ソフト\\表.bmp のパスの全部または一部が正しくありません。"},
   };
-  for (const Case& c : cases) {
-    const std::string text = AfxFileErrorText(CFileException(c.cause, 1, c.name));
-    wchar_t wide[512] = {};
-    ::MultiByteToWideChar(932, 0, text.c_str(), -1, wide, 512);
-    EXPECT_EQ(std::wstring(wide), c.text);
-  }
+  for (const Case& c : cases) EXPECT_EQ(AfxFileErrorText(CFileException(c.cause, 1, c.name)), c.text);
 }
 
 }  // namespace
