@@ -8,16 +8,6 @@ using namespace winbench;
 
 namespace {
 
-HWND WaitAbout(const Tessaly& t) {
-  WindowQuery q;
-  q.pid = t.Pid();
-  q.cls = L"#32770";
-  q.caption = kAboutCaption;
-  HWND about = WaitWindow(q);
-  Sync(about);
-  return about;
-}
-
 // Static controls of a dialog, in window order: their texts, and whether one shows an icon.
 struct Statics {
   std::vector<std::wstring> texts;
@@ -63,16 +53,7 @@ std::wstring VersionString(const std::vector<std::uint8_t>& block, const wchar_t
 
 TEST(About, SystemMenuItemOpensTheAboutBoxAndOkEndsIt) {
   Tessaly t = Tessaly::Start(FreshWorkDir(L"sysmenu"));
-  // The system menu by keyboard; its last item is ours (Wine's own About item shares the &A).
-  PressKeys(t.dialog, {VK_MENU, VK_SPACE});
-  WindowQuery menu;
-  menu.pid = t.Pid();
-  menu.cls = L"#32768";
-  HWND popup = WaitWindow(menu);
-  Screenshot(popup, L"system-menu");
-  TypeKeys({VK_UP});
-  TypeKeys({VK_RETURN});
-  HWND about = WaitAbout(t);
+  HWND about = OpenAboutBySystemMenu(t, L"system-menu");
   ExpectAboutBox(t, about);
   Screenshot(about, L"about-box");
   ClickButton(about, IDOK);

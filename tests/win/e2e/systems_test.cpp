@@ -64,21 +64,9 @@ TEST(Systems, CompositeIsWrittenByteForByte) {
 
 TEST(Systems, AboutItemOfTheSystemMenuOpensTheAboutBox) {
   Tessaly t = Tessaly::Start(FreshWorkDir(L"about"));
-  // The system menu by keyboard; its last item is the program's. (Wine keeps a menu's texts in
-  // the process that owns it: the item's text is seen on the screenshot only.)
-  PressKeys(t.dialog, {VK_MENU, VK_SPACE});
-  WindowQuery menu;
-  menu.pid = t.Pid();
-  menu.cls = L"#32768";
-  Screenshot(WaitWindow(menu), L"system-menu");
-  TypeKeys({VK_UP});
-  TypeKeys({VK_RETURN});
-  WindowQuery q;
-  q.pid = t.Pid();
-  q.cls = L"#32770";
-  q.caption = kAboutCaption;
-  HWND about = WaitWindow(q);
-  Sync(about);
+  // (Wine keeps a menu's texts in the process that owns it: the item's text is seen on the
+  // screenshot only.)
+  HWND about = OpenAboutBySystemMenu(t, L"system-menu");
   Screenshot(about, L"about-box");
   std::vector<std::wstring> texts;
   for (HWND c = ::GetWindow(about, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))

@@ -166,6 +166,27 @@ void ExpectNothingShown(const Tessaly& t) {
   EXPECT_TRUE(::IsWindowEnabled(t.dialog));
 }
 
+HWND WaitAbout(const Tessaly& t) {
+  WindowQuery q;
+  q.pid = t.Pid();
+  q.cls = L"#32770";
+  q.caption = kAboutCaption;
+  HWND about = WaitWindow(q);
+  Sync(about);
+  return about;
+}
+
+HWND OpenAboutBySystemMenu(const Tessaly& t, const wchar_t* menuScreenshot) {
+  PressKeys(t.dialog, {VK_MENU, VK_SPACE});
+  WindowQuery menu;
+  menu.pid = t.Pid();
+  menu.cls = L"#32768";
+  Screenshot(WaitWindow(menu), menuScreenshot);
+  TypeKeys({VK_UP});
+  TypeKeys({VK_RETURN});
+  return WaitAbout(t);
+}
+
 void ExpectHelpViewerOn(const std::vector<DWORD>& before, const fs::path& chm) {
   DWORD viewer = 0;
   bool shown = WaitFor([&] {

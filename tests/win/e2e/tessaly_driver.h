@@ -115,6 +115,14 @@ public:
 // before (a command has run and any message or dialog it showed has been answered).
 void ExpectNothingShown(const Tessaly& t);
 
+// The About box of t, once it has painted.
+HWND WaitAbout(const Tessaly& t);
+
+// Opens the About box through the system menu, by keyboard as a person would: Alt+Space, then the
+// menu's last item, which is the program's (Wine's own About item shares its access key). Saves a
+// screenshot of the open menu as menuScreenshot. Gives the About box once it has painted.
+HWND OpenAboutBySystemMenu(const Tessaly& t, const wchar_t* menuScreenshot);
+
 // Expects a help viewer started after the processes in before: a new hh.exe whose command line
 // names chm (or its short name), with a visible window; then ends that viewer.
 void ExpectHelpViewerOn(const std::vector<DWORD>& before, const fs::path& chm);
