@@ -115,7 +115,11 @@ prune_users() {
 
 join() {  # $1: the process id of the test run
   prune_users
-  start_bench || return 1
+  if ! start_bench; then
+    echo "wine-run: the bench in $bench did not come up; the end of its wineboot.log:" >&2
+    tail -n 20 "$bench/wineboot.log" >&2 2>/dev/null
+    return 1
+  fi
   : >"$users/$1"
 }
 

@@ -25,7 +25,7 @@ viewers_of_this_run() {
   done
 }
 
-"$wine_run" --start || exit 1
+"$wine_run" --start || { echo "native-help-test: the bench did not start" >&2; exit 1; }
 # shellcheck disable=SC1091
 . "$TESSALY_BENCH_DIR/state"
 DISPLAY=$display env -u TESSALY_HELP_RUN xchm "$TESSALY_DIST_DIR/テサリー.chm" </dev/null >/dev/null 2>&1 &
@@ -33,6 +33,7 @@ other=$!
 
 "$wine_run" "$test_exe"
 status=$?
+[ "$status" -eq 0 ] || echo "native-help-test: the test program ended with status $status" >&2
 mkdir -p "$(dirname "$shot")"
 import -display "$display" -window root "$shot" 2>/dev/null || echo "native-help-test: no screenshot" >&2
 mapfile -t own < <(viewers_of_this_run)
