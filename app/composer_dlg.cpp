@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <shellapi.h>
 
 #include "app/about_box.h"
 #include "app/resource.h"
@@ -218,16 +217,7 @@ void CComposerDlg::OnHelpCommand() {
     MessageBox(kProgramFolderUnusable.text, kProgramFolderUnusable.caption, MB_OK);
     return;
   }
-  const auto opened = [](const wchar_t* path) {
-    return reinterpret_cast<INT_PTR>(::ShellExecuteW(nullptr, L"open", path, nullptr, nullptr, SW_SHOW)) > 32;
-  };
-  if (opened(m_strHelpPath.c_str())) return;
-  // A shell may refuse a whole path that comes near MAX_PATH units (Wine's does from 256 on, as
-  // from a folder where the executable's path takes 259 bytes): the file's short name, where the
-  // volume keeps one, opens it there.
-  wchar_t shortPath[MAX_PATH] = L"";
-  const DWORD length = ::GetShortPathNameW(m_strHelpPath.c_str(), shortPath, MAX_PATH);
-  if (length > 0 && length < MAX_PATH && m_strHelpPath != shortPath) opened(shortPath);
+  AfxShellOpen(m_strHelpPath);
 }
 
 void CComposerDlg::OnCloseCommand() {

@@ -46,16 +46,28 @@ AnsiPath AfxAnsiPathFromBuffer(const wchar_t* buffer, size_t capacity, UINT code
   return result;
 }
 
-std::wstring AfxGetModulePathW(HMODULE hModule) {
+namespace {
+
+// The module's file name as the system writes it into a buffer of kLongestWidePath units, and in
+// *length the units it wrote: 0 where it gives none, the whole buffer where it had to cut the name.
+std::vector<wchar_t> ModuleFileName(HMODULE hModule, DWORD* length) {
   std::vector<wchar_t> path(kLongestWidePath);
-  const DWORD length = ::GetModuleFileNameW(hModule, path.data(), kLongestWidePath);
+  *length = ::GetModuleFileNameW(hModule, path.data(), kLongestWidePath);
+  return path;
+}
+
+}  // namespace
+
+std::wstring AfxGetModulePathW(HMODULE hModule) {
+  DWORD length = 0;
+  const std::vector<wchar_t> path = ModuleFileName(hModule, &length);
   if (length == 0 || length >= kLongestWidePath) return std::wstring();
   return std::wstring(path.data(), length);
 }
 
 AnsiPath AfxGetModulePath(HMODULE hModule) {
-  std::vector<wchar_t> path(kLongestWidePath);
-  const DWORD length = ::GetModuleFileNameW(hModule, path.data(), kLongestWidePath);
+  DWORD length = 0;
+  const std::vector<wchar_t> path = ModuleFileName(hModule, &length);
   if (length == 0) return AnsiPath{};
   // A length that fills the buffer is a cut name, whatever the system's last error says.
   return AfxAnsiPathFromBuffer(path.data(), length < kLongestWidePath ? length + 1 : length);

@@ -9,6 +9,7 @@
 #include "framework/file_dialog.h"
 #include "framework/framework_ids.h"
 #include "framework/path_split.h"
+#include "framework/shell_open.h"
 #include "framework/wide_text.h"
 #include "framework/win_app.h"
 #include "framework/wnd.h"
