@@ -77,6 +77,7 @@ fi
 
 # ja_JP.UTF-8 gives Wine's programs code page 932, the program's own; en_US.UTF-8 gives them 1252,
 # the second code page the tests run the program under.
+generate=0
 for wanted in ja_JP en_US; do
   locale -a 2>/dev/null | grep -qi "^$wanted\.utf8\$" && continue
   echo "bootstrap: generating the $wanted.UTF-8 locale"
@@ -85,5 +86,7 @@ for wanted in ja_JP en_US; do
   elif ! grep -q "^$wanted.UTF-8" /etc/locale.gen 2>/dev/null; then
     echo "$wanted.UTF-8 UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
   fi
-  $sudo locale-gen >/dev/null
+  generate=1
 done
+# locale-gen makes every locale that /etc/locale.gen names: once for both.
+[ "$generate" = 0 ] || $sudo locale-gen >/dev/null
