@@ -75,6 +75,79 @@ TEST(About, AboutBoxIsCentredOnTheMainDialogMovedAwayFromTheCentre) {
   }
 }
 
+namespace {
+
+RECT WorkArea() {
+  RECT work{};
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  return work;
+}
+
+::testing::AssertionResult Inside(const RECT& box, const RECT& area) {
+  if (box.left >= area.left && box.top >= area.top && box.right <= area.right && box.bottom <= area.bottom)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the box (" << box.left << "," << box.top << ")-(" << box.right << ","
+                                       << box.bottom << ") leaves the work area (" << area.left << "," << area.top
+                                       << ")-(" << area.right << "," << area.bottom << ")";
+}
+
+void EndAboutBox(HWND about) {
+  PressKeys(about, {VK_ESCAPE});
+  ASSERT_TRUE(WaitFor([&] { return !::IsWindow(about); }));
+}
+
+}  // namespace
+
+TEST(About, AboutBoxStaysWholeOnTheScreenBesideAMainDialogMostlyOffIt) {
+  Tessaly t = Tessaly::Start(FreshWorkDir(L"off-screen"));
+  const RECT work = WorkArea(), main = WindowRect(t.dialog);
+  const int w = main.right - main.left, h = main.bottom - main.top;
+  // Two thirds of the main dialog past the bottom-right corner, then past the top-left one.
+  for (POINT to : {POINT{work.right - w / 3, work.bottom - h / 3}, POINT{work.left - 2 * w / 3, work.top - 2 * h / 3}}) {
+    SCOPED_TRACE(to.x);
+    ::SetWindowPos(t.dialog, nullptr, to.x, to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(WaitFor([&] { return WindowRect(t.dialog).left == to.x; }));
+    PostSysCommand(t.dialog, 0x0010);
+    HWND about = WaitAbout(t);
+    EXPECT_TRUE(Inside(WindowRect(about), work));
+    Screenshot(::GetDesktopWindow(), to.x > 0 ? L"about-box-bottom-right" : L"about-box-top-left");
+    EndAboutBox(about);
+  }
+}
+
+TEST(About, AboutBoxOfAMinimisedMainDialogIsCentredInTheWorkArea) {
+  Tessaly t = Tessaly::Start(FreshWorkDir(L"minimised-owner"));
+  ::ShowWindow(t.dialog, SW_MINIMIZE);
+  ASSERT_TRUE(WaitFor([&] { return ::IsIconic(t.dialog) != FALSE; }));
+  PostSysCommand(t.dialog, 0x0010);
+  HWND about = WaitAbout(t);
+  const POINT a = Centre(WindowRect(about)), c = Centre(WorkArea());
+  EXPECT_LE(std::abs(a.x - c.x), 1) << a.x << " vs " << c.x;
+  EXPECT_LE(std::abs(a.y - c.y), 1) << a.y << " vs " << c.y;
+  EndAboutBox(about);
+  ::ShowWindow(t.dialog, SW_RESTORE);
+  ASSERT_TRUE(WaitFor([&] { return !::IsIconic(t.dialog); }));
+}
+
+TEST(About, MainDialogIsActiveAgainWithTheKeyboardAfterTheAboutBox) {
+  Tessaly t = Tessaly::Start(FreshWorkDir(L"active-again"));
+  for (WORD key : {WORD(VK_RETURN), WORD(VK_ESCAPE)}) {
+    SCOPED_TRACE(key);
+    PostSysCommand(t.dialog, 0x0010);
+    HWND about = WaitAbout(t);
+    PressKeys(about, {key});
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(about); }));
+    // The keyboard is the main dialog's again, without a click: the next key reaches it.
+    const bool active = WaitFor([&] {
+      HWND focus = FocusOf(t.dialog);
+      return ::GetForegroundWindow() == t.dialog && ActiveOf(t.dialog) == t.dialog &&
+             (focus == t.dialog || ::IsChild(t.dialog, focus));
+    });
+    EXPECT_TRUE(active) << "foreground " << ::GetForegroundWindow() << ", active " << ActiveOf(t.dialog) << ", main "
+                        << t.dialog;
+  }
+}
+
 TEST(About, MainDialogKeepsItsStateAcrossTheAboutBox) {
   fs::path dir = FreshWorkDir(L"state");
   Tessaly t = Tessaly::Start(dir);

@@ -63,7 +63,7 @@ fs::path PathOfBytes(const fs::path& root, std::size_t bytes) {
 }
 
 // F1, then ヘルプ on the menu bar, each starting a help viewer on chm.
-void ExpectHelpByF1AndMenu(Tessaly& t, const fs::path& chm) {
+void ExpectHelpByF1AndMenu(Tessaly& t, const fs::path& chm, HelpPath named = HelpPath::whole) {
   for (bool f1 : {true, false}) {
     SCOPED_TRACE(f1 ? "F1" : "menu");
     auto before = ProcessesNamed(L"hh.exe");
@@ -71,7 +71,7 @@ void ExpectHelpByF1AndMenu(Tessaly& t, const fs::path& chm) {
       PressKeys(t.dialog, {VK_F1});
     else
       t.Menu(kHelp);
-    ExpectHelpViewerOn(t, before, chm);
+    ExpectHelpViewerOn(t, before, chm, named);
   }
 }
 
@@ -170,14 +170,15 @@ TEST(Systems, MessagesOfEachKindReadInJapaneseWithTheNamesInTheSystemsCodePage) 
 
 TEST(Systems, HelpOpensFromTheLongestFolderTheProgramKeepsItsPathIn) {
   // The executable's path takes 259 bytes, the most a narrow path holds: the masks still fit
-  // beside it (the composite works), the help file's name does not, and it opens all the same.
+  // beside it (the composite works), the help file's name does not, and it opens all the same:
+  // its whole path takes 256 units, which Wine's shell refuses, so by its short name.
   const fs::path root = FreshShortRoot();
   const fs::path program = root / std::wstring(200, L'a') / std::wstring(259 - (root.wstring().size() + 1) - 201 - 12, L'b');
   ASSERT_EQ((program / L"tessaly.exe").wstring().size(), 259u);
   CopyDist(program);
   const fs::path work = FreshWorkDir(L"help");
   Tessaly t = Tessaly::Start(work, program);
-  ExpectHelpByF1AndMenu(t, program / L"テサリー.chm");
+  ExpectHelpByF1AndMenu(t, program / L"テサリー.chm", HelpPath::wholeOrShortName);
   t.Load(kLoadBackground, Picture(L"background.bmp"));
   t.Load(kLoadInsert, Picture(L"insert.bmp"));
   t.Compose(work / L"out.bmp");

@@ -239,7 +239,7 @@ HWND OpenAboutBySystemMenu(const Tessaly& t, const wchar_t* menuScreenshot) {
   return WaitAbout(t);
 }
 
-void ExpectHelpViewerOn(const Tessaly& t, const std::vector<DWORD>& before, const fs::path& chm) {
+void ExpectHelpViewerOn(const Tessaly& t, const std::vector<DWORD>& before, const fs::path& chm, HelpPath named) {
   DWORD viewer = 0;
   bool shown = WaitFor([&] {
     for (DWORD pid : ProcessesNamed(L"hh.exe"))
@@ -259,12 +259,14 @@ void ExpectHelpViewerOn(const Tessaly& t, const std::vector<DWORD>& before, cons
   std::wstring line = CommandLineOf(viewer);
   KillProcess(viewer);
   EXPECT_TRUE(shown) << "the help viewer shows no window";
-  // The file by its whole path, or by its short name where the whole one is too long for the shell.
+  // The file by its whole path; by its short name only where the whole one is too long for the
+  // shell (a short name where the whole path would do shows the user a name that is not the file's).
+  if (line.find(chm.wstring()) != std::wstring::npos) return;
   wchar_t shortName[MAX_PATH] = L"";
   const DWORD shortLength = ::GetShortPathNameW(chm.c_str(), shortName, MAX_PATH);
-  const bool named = line.find(chm.wstring()) != std::wstring::npos ||
-                     (shortLength > 0 && shortLength < MAX_PATH && line.find(shortName) != std::wstring::npos);
-  EXPECT_TRUE(named) << "help viewer's command line: " << Utf8(line);
+  const bool byShortName = shortLength > 0 && shortLength < MAX_PATH && line.find(shortName) != std::wstring::npos;
+  EXPECT_TRUE(named == HelpPath::wholeOrShortName && byShortName)
+      << "help viewer's command line: " << Utf8(line) << "\nwanted: " << Utf8(chm.wstring());
 }
 
 void ExpectReportNaming(Tessaly& t, const fs::path& file, const wchar_t* screenshot, const wchar_t* afterName) {

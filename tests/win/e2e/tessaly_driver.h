@@ -130,8 +130,11 @@ HWND OpenAboutBySystemMenu(const Tessaly& t, const wchar_t* menuScreenshot);
 
 // Expects a help viewer started by the program since the processes in before: a new hh.exe that
 // descends from t's process (the shell may start it through a helper of its own), whose command
-// line names chm (or its short name), with a visible window; then ends that viewer.
-void ExpectHelpViewerOn(const Tessaly& t, const std::vector<DWORD>& before, const fs::path& chm);
+// line names chm by its whole path, with a visible window; then ends that viewer. Where the whole
+// path is too long for the shell, the file's short name is the one allowed instead.
+enum class HelpPath { whole, wholeOrShortName };
+void ExpectHelpViewerOn(const Tessaly& t, const std::vector<DWORD>& before, const fs::path& chm,
+                        HelpPath named = HelpPath::whole);
 
 // The static controls of a dialog, in window order: the texts of those that show text, and how
 // many show an icon.
