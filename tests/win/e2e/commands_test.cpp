@@ -388,3 +388,54 @@ TEST(Commands, PictureChangedAfterItWasChosenIsToldAndTheOutputKept) {
   t.ComposeOver(out);
   EXPECT_TRUE(SameBytes(ExpectedComposite(background, MaskOf(DistDir(), kMedium), insert), out));
 }
+
+namespace {
+
+// The cursor the system shows now, as a handle of the process that set it (Wine gives no other
+// process a way to read its shape, so cursors are told apart by their handles).
+HCURSOR ShownCursor() {
+  CURSORINFO info{};
+  info.cbSize = sizeof info;
+  return ::GetCursorInfo(&info) ? info.hCursor : nullptr;
+}
+
+// Rests the pointer at p and gives the cursor once the window under it has set its own: the same
+// cursor in three reads, each after the program has read its messages again.
+HCURSOR RestPointerAt(const Tessaly& t, POINT p) {
+  ::SetCursorPos(p.x, p.y);
+  HCURSOR shown = nullptr;
+  int steady = 0;
+  const bool rested = WaitFor([&] {
+    POINT now{};
+    if (!::GetCursorPos(&now) || now.x != p.x || now.y != p.y) return false;
+    Sync(t.dialog);
+    const HCURSOR read = ShownCursor();
+    steady = read == shown ? steady + 1 : 0;
+    shown = read;
+    return steady >= 2;
+  });
+  EXPECT_TRUE(rested) << "the pointer did not rest at " << p.x << "," << p.y;
+  return shown;
+}
+
+}  // namespace
+
+TEST(Commands, LoadCommandsShowTheBusyCursorUntilThePointerMoves) {
+  Tessaly t = Tessaly::Start(FreshWorkDir(L"busy-cursor"));
+  const RECT main = WindowRect(t.dialog);
+  const POINT onCaption{main.left + 10, main.top + 10};  // where the file dialog does not come
+  for (int command : {kLoadBackground, kLoadInsert}) {
+    SCOPED_TRACE(command);
+    RestPointerAt(t, POINT{onCaption.x + 1, onCaption.y});
+    const HCURSOR own = RestPointerAt(t, onCaption);
+    ASSERT_NE(own, nullptr);
+    HWND open = t.OpenLoadDialog(command);
+    ASSERT_EQ(::WindowFromPoint(onCaption), t.dialog) << "the file dialog came under the pointer";
+    // Raised when the command starts; nothing lowers it while the dialog is up.
+    EXPECT_NE(ShownCursor(), own) << "no busy cursor over the main dialog";
+    CancelFileDialog(open);
+    // The main dialog's own cursor comes back as soon as the pointer moves.
+    RestPointerAt(t, POINT{onCaption.x + 1, onCaption.y});
+    EXPECT_TRUE(WaitFor([&] { return ShownCursor() == own; })) << "the busy cursor stayed after the pointer moved";
+  }
+}
