@@ -194,7 +194,8 @@ TEST(About, CaptionAndMinimisedBarShowTheProgramIconTheWindowWasGiven) {
   // and its minimised bar. (Wine fails a WM_GETICON or WM_QUERYDRAGICON sent from another
   // process, and gives a minimised window an empty client area, also when it is sized while
   // minimised: neither the icon given for dragging nor the one the paint handler centres in a
-  // minimised client area can be seen from here.)
+  // minimised client area can be seen from here. The drag icon is asked for inside a process
+  // that hosts the main dialog, tests/win/app.)
   Tessaly t = Tessaly::Start(FreshWorkDir(L"minimised"));
   int sw = ::GetSystemMetrics(SM_CXSMICON), sh = ::GetSystemMetrics(SM_CYSMICON);
   RECT outer = WindowRect(t.dialog), client = ClientRectOnScreen(t.dialog);
