@@ -31,6 +31,26 @@ std::wstring VersionString(const std::vector<std::uint8_t>& block, const wchar_t
   return std::wstring(static_cast<const wchar_t*>(value), len ? len - 1 : 0);
 }
 
+RECT WorkArea() {
+  RECT work{};
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  return work;
+}
+
+::testing::AssertionResult Inside(const RECT& box, const RECT& area) {
+  if (box.left >= area.left && box.top >= area.top && box.right <= area.right && box.bottom <= area.bottom)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the box (" << box.left << "," << box.top << ")-(" << box.right << ","
+                                       << box.bottom << ") leaves the work area (" << area.left << "," << area.top
+                                       << ")-(" << area.right << "," << area.bottom << ")";
+}
+
+// Ends the About box with Esc, as a person would, and waits for it to go.
+void EndAboutBox(HWND about) {
+  PressKeys(about, {VK_ESCAPE});
+  ASSERT_TRUE(WaitFor([&] { return !::IsWindow(about); }));
+}
+
 }  // namespace
 
 TEST(About, SystemMenuItemOpensTheAboutBoxAndOkEndsIt) {
@@ -51,8 +71,7 @@ TEST(About, SystemCommandsDifferingInTheLowFourBitsOpenItAndEscEndsIt) {
     PostSysCommand(t.dialog, command);
     HWND about = WaitAbout(t);
     ExpectAboutBox(t, about);
-    PressKeys(about, {VK_ESCAPE});
-    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(about); }));
+    EndAboutBox(about);
     EXPECT_TRUE(t.process.Running());
   }
 }
@@ -70,33 +89,9 @@ TEST(About, AboutBoxIsCentredOnTheMainDialogMovedAwayFromTheCentre) {
     PostSysCommand(t.dialog, 0x0010);
     HWND about = WaitAbout(t);
     ExpectAboutBox(t, about);
-    PressKeys(about, {VK_ESCAPE});
-    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(about); }));
+    EndAboutBox(about);
   }
 }
-
-namespace {
-
-RECT WorkArea() {
-  RECT work{};
-  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  return work;
-}
-
-::testing::AssertionResult Inside(const RECT& box, const RECT& area) {
-  if (box.left >= area.left && box.top >= area.top && box.right <= area.right && box.bottom <= area.bottom)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the box (" << box.left << "," << box.top << ")-(" << box.right << ","
-                                       << box.bottom << ") leaves the work area (" << area.left << "," << area.top
-                                       << ")-(" << area.right << "," << area.bottom << ")";
-}
-
-void EndAboutBox(HWND about) {
-  PressKeys(about, {VK_ESCAPE});
-  ASSERT_TRUE(WaitFor([&] { return !::IsWindow(about); }));
-}
-
-}  // namespace
 
 TEST(About, AboutBoxStaysWholeOnTheScreenBesideAMainDialogMostlyOffIt) {
   Tessaly t = Tessaly::Start(FreshWorkDir(L"off-screen"));
