@@ -11,6 +11,26 @@ namespace winbench {
 using internal::Fail;
 using internal::Hex;
 
+namespace {
+
+// The display tells a program of a change of the keyboard focus after the system has made it (X's
+// FocusIn and KeymapNotify, under Wine), and a program that reads that news while keys are on
+// their way takes the display's word for the modifier keys: it lets go of an Alt held by the
+// input, and the Alt+M that follows is a plain M. So no key is sent before the window's thread
+// has read what the display has to say about the windows shown and hidden before: a round trip
+// to the thread (which sends the display its requests as it waits for messages), one to the
+// display (which answers once it has handled those requests, and has sent their events), and one
+// to the thread again (which reads those events as it takes the next message).
+void SettleDisplay(HWND top) {
+  Sync(top);
+  HDC screen = ::GetDC(nullptr);
+  ::GetPixel(screen, 0, 0);  // read from the display itself, so answered only after it
+  ::ReleaseDC(nullptr, screen);
+  Sync(top);
+}
+
+}  // namespace
+
 void BringToFront(HWND window) {
   // Input goes to the focus of the foreground window's thread, or to its active window: the
   // system drops a key that comes while the thread has taken neither yet (it does so on its own,
@@ -21,13 +41,14 @@ void BringToFront(HWND window) {
     HWND focus = FocusOf(top);
     return focus == top || ::IsChild(top, focus);
   };
-  if (ready()) return;
-  if (::GetForegroundWindow() != top) ::SetForegroundWindow(top);
-  if (!WaitFor(ready, 5000))
-    Fail("window " + Hex(top) + " did not become the active foreground window with the keyboard focus (foreground " +
-         Hex(::GetForegroundWindow()) + ", its thread's active window " + Hex(ActiveOf(top)) + ", focus " +
-         Hex(FocusOf(top)) + ")");
-  Sync(top);
+  if (!ready()) {
+    if (::GetForegroundWindow() != top) ::SetForegroundWindow(top);
+    if (!WaitFor(ready, 5000))
+      Fail("window " + Hex(top) + " did not become the active foreground window with the keyboard focus (foreground " +
+           Hex(::GetForegroundWindow()) + ", its thread's active window " + Hex(ActiveOf(top)) + ", focus " +
+           Hex(FocusOf(top)) + ")");
+  }
+  SettleDisplay(top);
 }
 
 namespace {
