@@ -80,7 +80,8 @@ void Tessaly::Menu(int command) {
     case kExitCommand: key = 'X'; break;
     default: throw BenchError("no menu command " + std::to_string(command));
   }
-  PressKeys(dialog, {VK_MENU, key});
+  PressKeys(dialog, {VK_F10});
+  PressKeys(dialog, {key});
 }
 
 void Tessaly::Click(int control) {

@@ -91,7 +91,11 @@ public:
 
   DWORD Pid() const { return process.Id(); }
 
-  // A menu command through its access key on the menu bar (Alt+M, Alt+G, Alt+H, Alt+X).
+  // A menu command through its access key on the menu bar: F10 for the menu bar, then M, G, H or
+  // X, each key pressed and released on its own. (Not Alt+M: a program that reads the display's
+  // news of an earlier focus change while keys are on their way takes the display's word that no
+  // key is down, and lets go of any key the input holds, so a held Alt is gone before the M
+  // comes. A key let go early is still a key pressed.)
   void Menu(int command);
   // A real click on a size button or on "作成".
   void Click(int control);

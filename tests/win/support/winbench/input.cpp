@@ -15,8 +15,8 @@ namespace {
 
 // The display tells a program of a change of the keyboard focus after the system has made it (X's
 // FocusIn and KeymapNotify, under Wine), and a program that reads that news while keys are on
-// their way takes the display's word for the modifier keys: it lets go of an Alt held by the
-// input, and the Alt+M that follows is a plain M. So no key is sent before the window's thread
+// their way takes the display's word for the keys that are down: it lets go of any key held by
+// the input, and an Alt+M becomes a plain M. So no key is sent before the window's thread
 // has read what the display has to say about the windows shown and hidden before: a round trip
 // to the thread (which sends the display its requests as it waits for messages), one to the
 // display (which answers once it has handled those requests, and has sent their events), and one
