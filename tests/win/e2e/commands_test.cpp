@@ -402,19 +402,17 @@ HCURSOR ShownCursor() {
 // Rests the pointer at p and gives the cursor once the window under it has set its own: the same
 // cursor in three reads, each after the program has read its messages again.
 HCURSOR RestPointerAt(const Tessaly& t, POINT p) {
-  ::SetCursorPos(p.x, p.y);
+  RestPointer(p);
   HCURSOR shown = nullptr;
   int steady = 0;
   const bool rested = WaitFor([&] {
-    POINT now{};
-    if (!::GetCursorPos(&now) || now.x != p.x || now.y != p.y) return false;
     Sync(t.dialog);
     const HCURSOR read = ShownCursor();
     steady = read == shown ? steady + 1 : 0;
     shown = read;
     return steady >= 2;
   });
-  EXPECT_TRUE(rested) << "the pointer did not rest at " << p.x << "," << p.y;
+  EXPECT_TRUE(rested) << "the cursor did not settle with the pointer at " << p.x << "," << p.y;
   return shown;
 }
 

@@ -22,6 +22,28 @@ std::wstring Wide(const std::string& utf8) {
   return out;
 }
 
+void RunBeside(const std::function<void()>& here, const std::function<void()>& there) {
+  struct Beside {
+    const std::function<void()>* work;
+    std::string failure;
+    static DWORD WINAPI Run(void* self) {
+      Beside& beside = *static_cast<Beside*>(self);
+      try {
+        (*beside.work)();
+      } catch (const std::exception& e) {
+        beside.failure = e.what();
+      }
+      return 0;
+    }
+  } beside{&there, {}};
+  HANDLE thread = ::CreateThread(nullptr, 0, Beside::Run, &beside, 0, nullptr);
+  if (thread == nullptr) internal::Fail("cannot start a thread beside the test's own");
+  here();
+  ::WaitForSingleObject(thread, INFINITE);
+  ::CloseHandle(thread);
+  if (!beside.failure.empty()) internal::Fail(beside.failure);
+}
+
 namespace internal {
 
 void Fail(const std::string& what) { throw BenchError(what); }

@@ -2,6 +2,7 @@
 // What every part of the bench shares: its error, text conversion, and the default wait.
 #include <windows.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -20,5 +21,11 @@ std::wstring Wide(const std::string& utf8);
 
 // Default bound for waiting on a window or a process: generous for a loaded machine.
 inline constexpr DWORD kWaitMs = 20000;
+
+// Runs here on this thread while there runs on another (a test that shows a modal window of its
+// own process, and works it from beside), and returns once both are done; what there threw is
+// thrown here then. (A Win32 thread: the 32-bit build has no threading run time behind
+// std::thread.)
+void RunBeside(const std::function<void()>& here, const std::function<void()>& there);
 
 }  // namespace winbench

@@ -88,11 +88,7 @@ void PressKeys(HWND window, std::initializer_list<WORD> keys) {
   SettleInput(window);
 }
 
-void Click(HWND window) {
-  BringToFront(window);
-  POINT p = Centre(WindowRect(window));
-  // The pointer is put in place first and left to settle: the display's own pointer events must
-  // not move it away between the press and the release.
+void RestPointer(POINT p) {
   ::SetCursorPos(p.x, p.y);
   int steady = 0;
   const bool settled = WaitFor([&] {
@@ -108,9 +104,17 @@ void Click(HWND window) {
   if (!settled) {
     POINT now{};
     ::GetCursorPos(&now);
-    Fail("the pointer did not stay at " + std::to_string(p.x) + "," + std::to_string(p.y) + " to click window " +
-         Hex(window) + " (it is at " + std::to_string(now.x) + "," + std::to_string(now.y) + ")");
+    Fail("the pointer did not stay at " + std::to_string(p.x) + "," + std::to_string(p.y) + " (it is at " +
+         std::to_string(now.x) + "," + std::to_string(now.y) + ")");
   }
+}
+
+void Click(HWND window) {
+  BringToFront(window);
+  POINT p = Centre(WindowRect(window));
+  // The pointer is put in place first and left to settle: the display's own pointer events must
+  // not move it away between the press and the release.
+  RestPointer(p);
   int sw = ::GetSystemMetrics(SM_CXSCREEN), sh = ::GetSystemMetrics(SM_CYSCREEN);
   INPUT down{};
   down.type = INPUT_MOUSE;

@@ -13,6 +13,9 @@ void BringToFront(HWND window);
 void PressKeys(HWND window, std::initializer_list<WORD> keys);
 // The same keys to whatever has the keyboard now (an open menu, for one), without choosing a window.
 void TypeKeys(std::initializer_list<WORD> keys);
+// Moves the pointer to p and waits until it stays there (the display's own pointer events may
+// move it away at first: it is put back).
+void RestPointer(POINT p);
 // A left click in the middle of window, with the real mouse.
 void Click(HWND window);
 // A click of a button the way a program does it (BM_CLICK), for buttons in the way of nothing.

@@ -109,38 +109,27 @@ bool ShowsStopIcon(const MessageBoxInfo& box) {
 
 AnsweredBox AnswerOwnMessageBox(const std::function<void()>& show, const std::function<HWND()>& owner,
                                 const std::function<void()>& finally) {
-  struct Reader {
-    const std::function<HWND()>* owner;
-    const std::function<void()>* finally;
-    AnsweredBox seen;
+  AnsweredBox seen;
+  RunBeside(show, [&] {
     std::string failure;
-    static DWORD WINAPI Run(void* self) {
-      Reader& reader = *static_cast<Reader*>(self);
-      try {
-        HWND by = *reader.owner ? (*reader.owner)() : nullptr;
-        MessageBoxInfo box = WaitMessageBox(::GetCurrentProcessId(), by);
-        reader.seen.box = box;
-        reader.seen.stopIcon = ShowsStopIcon(box);
-        reader.seen.withinWorkArea = WithinWorkArea(box);
-        AnswerMessageBox(box, IDOK);
-      } catch (const std::exception& e) {
-        reader.failure = e.what();
-      }
-      try {
-        if (*reader.finally) (*reader.finally)();
-      } catch (const std::exception& e) {
-        if (reader.failure.empty()) reader.failure = e.what();
-      }
-      return 0;
+    try {
+      HWND by = owner ? owner() : nullptr;
+      MessageBoxInfo box = WaitMessageBox(::GetCurrentProcessId(), by);
+      seen.box = box;
+      seen.stopIcon = ShowsStopIcon(box);
+      seen.withinWorkArea = WithinWorkArea(box);
+      AnswerMessageBox(box, IDOK);
+    } catch (const std::exception& e) {
+      failure = e.what();
     }
-  } reader{&owner, &finally, {}, {}};
-  HANDLE thread = ::CreateThread(nullptr, 0, Reader::Run, &reader, 0, nullptr);
-  if (thread == nullptr) Fail("cannot start the thread that reads the message box");
-  show();
-  ::WaitForSingleObject(thread, INFINITE);
-  ::CloseHandle(thread);
-  if (!reader.failure.empty()) Fail(reader.failure);
-  return reader.seen;
+    try {
+      if (finally) finally();  // also where the box was not answered, to end what show runs
+    } catch (const std::exception& e) {
+      if (failure.empty()) failure = e.what();
+    }
+    if (!failure.empty()) Fail(failure);
+  });
+  return seen;
 }
 
 }  // namespace winbench

@@ -41,8 +41,7 @@ struct AnsweredBox {
 // Runs show on this thread while another thread waits for the message box that show puts up,
 // owned by the window that owner returns there (any window where owner is empty), reads it and
 // presses OK; then, also where any of that failed, runs finally there (to end what show runs).
-// What went wrong on the other thread is thrown here once show has returned. (A Win32 thread:
-// the 32-bit build has no threading run time behind std::thread.)
+// What went wrong on the other thread is thrown here once show has returned (RunBeside).
 AnsweredBox AnswerOwnMessageBox(const std::function<void()>& show, const std::function<HWND()>& owner = {},
                                 const std::function<void()>& finally = {});
 
