@@ -230,7 +230,10 @@ HWND WaitAbout(const Tessaly& t) {
 }
 
 HWND OpenAboutBySystemMenu(const Tessaly& t, const wchar_t* menuScreenshot) {
-  PressKeys(t.dialog, {VK_MENU, VK_SPACE});
+  // F10 for the menu bar, Left to its system menu, Down to open it: each key on its own (see Menu).
+  PressKeys(t.dialog, {VK_F10});
+  PressKeys(t.dialog, {VK_LEFT});
+  PressKeys(t.dialog, {VK_DOWN});
   WindowQuery menu;
   menu.pid = t.Pid();
   menu.cls = L"#32768";

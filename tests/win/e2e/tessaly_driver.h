@@ -127,9 +127,10 @@ void ExpectNothingShown(const Tessaly& t);
 // The About box of t, once it has painted.
 HWND WaitAbout(const Tessaly& t);
 
-// Opens the About box through the system menu, by keyboard as a person would: Alt+Space, then the
-// menu's last item, which is the program's (Wine's own About item shares its access key). Saves a
-// screenshot of the open menu as menuScreenshot. Gives the About box once it has painted.
+// Opens the About box through the system menu, by keyboard as a person would: F10, Left and Down
+// to open the system menu, each key on its own (see Menu), then the menu's last item, which is
+// the program's (Wine's own About item shares its access key). Saves a screenshot of the open
+// menu as menuScreenshot. Gives the About box once it has painted.
 HWND OpenAboutBySystemMenu(const Tessaly& t, const wchar_t* menuScreenshot);
 
 // Expects a help viewer started by the program since the processes in before: a new hh.exe that
