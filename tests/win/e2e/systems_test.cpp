@@ -235,14 +235,18 @@ TEST(Systems, ALongNameBreaksOnlyBetweenWholeCharactersUnderUtf8) {
   for (int i = 0; i < 60; ++i) accents += L"e\u0301";
   for (int i = 0; i < 14; ++i) families += L"\U0001F468\u200D\U0001F469\u200D\U0001F467";
   for (int i = 0; i < 30; ++i) kana += L"\u3042";
-  const fs::path names[] = {root / L"g" / kana / accents / L"bg.bmp", root / families / L"bg.bmp"};
+  const struct {
+    fs::path name;
+    const wchar_t* screenshot;
+  } names[] = {{root / L"g" / kana / accents / L"bg.bmp", L"name-too-long-accents"},
+               {root / families / L"bg.bmp", L"name-too-long-emoji"}};
   const fs::path work = FreshWorkDir(L"whole-characters");
   Tessaly t = Tessaly::Start(work);
-  for (const fs::path& name : names) {
+  for (const auto& [name, screenshot] : names) {
     PutPicture(name, L"background.bmp");
     t.Load(kLoadBackground, name);
     MessageBoxInfo naming = t.WaitMessage();
-    Screenshot(naming.window, L"name-too-long-whole-characters");
+    Screenshot(naming.window, screenshot);
     // Where a line ends, neither side holds part of a character: no accent or joiner at the start
     // of a line, no joiner at the end of one, no half of a surrogate pair on either side.
     const std::wstring& text = naming.text;
