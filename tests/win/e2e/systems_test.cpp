@@ -259,3 +259,20 @@ TEST(Systems, ALongNameBreaksOnlyBetweenWholeCharactersUnderUtf8) {
     ExpectNamingMessageAndOk(naming, name.wstring(), kNameTooLongAfterName, kFileNameCaption);
   }
 }
+
+TEST(Systems, ANameWithHalfASurrogatePairPointsToTheMarkItShowsUnderUtf8) {
+  if (ProgramCodePage() != CP_UTF8) GTEST_SKIP() << "the mark that UTF-8 shows";
+  // UTF-8 has a code for every character but half of a surrogate pair, which it gives as U+FFFD:
+  // that is the mark the user sees in the name, and the one the message tells them to look for.
+  const fs::path dir = FreshShortRoot();  // a name short enough for one line
+  Tessaly t = Tessaly::Start(FreshWorkDir(L"lone-surrogate"));
+  t.Load(kLoadBackground, dir / (std::wstring(L"a") + L'\xD800' + L"b.bmp"));
+  MessageBoxInfo naming = t.WaitMessage();
+  Screenshot(naming.window, L"name-unrepresentable-utf8");
+  ExpectMessageAndOk(naming,
+                     ((dir / L"a\uFFFDb.bmp").wstring() +
+                      L" にはテサリーで扱えない文字（「\uFFFD」で示された文字）が含まれているため、ファイル名として使えません。"
+                      L"その文字はフォルダー名にあることもあります。ファイル名とフォルダー名を、その文字を含まない名前にしてください。")
+                         .c_str(),
+                     kFileNameCaption);
+}
