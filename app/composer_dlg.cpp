@@ -207,7 +207,9 @@ void CComposerDlg::ReportUnusableName(const CFileDialog& dialog) {
 }
 
 void CComposerDlg::MessageBoxNaming(const MessageText& message, const std::string& fileName) {
-  MessageBox(AfxNamingText(message.text, fileName), AfxWideText(message.caption), MB_OK);
+  // %2: the mark that the name shows in place of a character the code page lacks.
+  MessageBox(AfxNamingText(message.text, fileName, CP_ACP, AfxUnrepresentableMark()), AfxWideText(message.caption),
+             MB_OK);
 }
 
 void CComposerDlg::OnHelpCommand() {

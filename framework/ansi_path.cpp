@@ -3,6 +3,14 @@
 #include <algorithm>
 #include <vector>
 
+namespace {
+
+bool IsUtf8(UINT codePage) { return codePage == CP_UTF8 || (codePage == CP_ACP && ::GetACP() == CP_UTF8); }
+
+}  // namespace
+
+const wchar_t* AfxUnrepresentableMark(UINT codePage) { return IsUtf8(codePage) ? L"\uFFFD" : L"?"; }
+
 AnsiPath AfxAnsiPath(const wchar_t* wide, size_t length, UINT codePage) {
   AnsiPath result;
   if (length == 0) return result;
@@ -10,7 +18,7 @@ AnsiPath AfxAnsiPath(const wchar_t* wide, size_t length, UINT codePage) {
 
   // No best-fit mapping: a character without its own code becomes the default character, and
   // says so. UTF-8 has a code for every character and takes neither the flag nor a default.
-  const bool utf8 = codePage == CP_UTF8 || (codePage == CP_ACP && ::GetACP() == CP_UTF8);
+  const bool utf8 = IsUtf8(codePage);
   const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
   const char* defaultChar = utf8 ? nullptr : "?";
   BOOL usedDefault = FALSE;

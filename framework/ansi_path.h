@@ -22,12 +22,18 @@ enum class AnsiPathFit {
 struct AnsiPath {
   AnsiPathFit fit = AnsiPathFit::missing;
   // The whole name in the code page, however long, each character that the code page cannot
-  // represent shown as '?'. A path to use only where fit is fits; otherwise text to show.
+  // represent shown as AfxUnrepresentableMark. A path to use only where fit is fits; otherwise
+  // text to show.
   std::string text;
 };
 
 // The name of length UTF-16 units at wide, converted to the code page and checked.
 AnsiPath AfxAnsiPath(const wchar_t* wide, size_t length, UINT codePage = CP_ACP);
+
+// The mark that a character without a code in the code page shows as in the converted name: the
+// default character '?'; UTF-8 has a code for every character, and what it cannot convert (half of
+// a surrogate pair) it gives as U+FFFD, which a reader sees as the replacement character.
+const wchar_t* AfxUnrepresentableMark(UINT codePage = CP_ACP);
 
 // The name that a buffer of capacity UTF-16 units holds up to its first zero; a buffer without a
 // zero holds a cut name (tooLong). Nothing past the buffer is read.

@@ -56,7 +56,9 @@ void AfxReportUnexpectedError(HWND hwndOwner, DWORD code) noexcept {
     ShowStop(hwndOwner, kUnexpectedErrorText_W);
     return;
   }
-  wchar_t text[sizeof kUnexpectedErrorText_W / sizeof(wchar_t) + 16];
-  ::wsprintfW(text, L"%s (0x%04X)", kUnexpectedErrorText_W, static_cast<unsigned>(code));
+  // The code in Windows' own manner of writing one; the help's page of file errors explains it.
+  wchar_t text[sizeof kUnexpectedErrorText_W / sizeof(wchar_t) + 32];
+  ::wsprintfW(text, L"%s（エラー コード: 0x%04X）", kUnexpectedErrorText_W,
+              static_cast<unsigned>(code));
   ShowStop(hwndOwner, text);
 }

@@ -1,5 +1,7 @@
 #include "framework/wide_text.h"
 
+#include "framework/text_characters.h"
+
 namespace {
 
 // Whether the message box breaks a line next to c by itself, as it does between the characters
@@ -10,21 +12,21 @@ bool BreaksOnItsOwn(char32_t c) {
          (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
-// The UTF-16 units of the character that starts at text[i]: 2 for a surrogate pair, else 1.
-std::size_t CharUnits(const std::wstring& text, std::size_t i) {
-  return IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size() && IS_LOW_SURROGATE(text[i + 1]) ? 2 : 1;
-}
-
-char32_t CodePoint(const std::wstring& text, std::size_t i, std::size_t units) {
-  if (units == 1) return text[i];
-  return 0x10000 + ((static_cast<char32_t>(text[i]) - 0xD800) << 10) + (static_cast<char32_t>(text[i + 1]) - 0xDC00);
-}
-
-// A name too long to show whole: its beginning and its end, neither cutting a surrogate pair.
+// A name too long to show whole: its beginning and its end, each of whole characters as a reader
+// sees them (text_characters.h), at most kLongestShownName / 2 units each. A character across
+// either cut is left out whole.
 std::wstring Shortened(const std::wstring& name) {
-  std::size_t head = kLongestShownName / 2, tail = name.size() - kLongestShownName / 2;
-  if (IS_LOW_SURROGATE(name[head])) --head;
-  if (IS_LOW_SURROGATE(name[tail])) ++tail;
+  const std::size_t keep = kLongestShownName / 2;
+  std::size_t head = 0, tail = name.size();
+  for (std::size_t at = 0; at < name.size();) {
+    const std::size_t end = at + AfxCharacterUnits(name, at);
+    if (end <= keep) head = end;
+    if (at >= name.size() - keep) {
+      tail = at;
+      break;
+    }
+    at = end;
+  }
   return name.substr(0, head) + L"\u2026" + name.substr(tail);
 }
 
@@ -44,13 +46,15 @@ std::wstring AfxMessageName(const std::string& name, UINT nameCodePage) {
   std::wstring wide = AfxWideText(name, nameCodePage);
   if (wide.size() > kLongestShownName) wide = Shortened(wide);
 
+  // Lengths are counted in characters as a reader sees them; a break falls only between two.
   std::wstring shown;
   std::size_t run = 0;             // characters of the run that the current line ends with
   std::size_t runToBackslash = 0;  // of them, those up to its last backslash (0: none)
-  std::size_t afterBackslash = 0;  // where that backslash ends in shown
+  std::size_t afterBackslash = 0;  // where that backslash's character ends in shown
   for (std::size_t i = 0; i < wide.size();) {
-    const std::size_t units = CharUnits(wide, i);
-    const char32_t c = CodePoint(wide, i, units);
+    const std::size_t units = AfxCharacterUnits(wide, i);
+    std::size_t firstUnits = 0;  // of the character's first code point, which tells its kind
+    const char32_t c = AfxCodePointAt(wide, i, &firstUnits);
     if (c == U' ' || BreaksOnItsOwn(c)) {
       run = runToBackslash = 0;  // the box may break here: the run ends
     } else {
@@ -76,8 +80,11 @@ std::wstring AfxMessageName(const std::string& name, UINT nameCodePage) {
   return shown;
 }
 
-std::wstring AfxNamingText(const char* text, const std::string& fileName, UINT nameCodePage) {
+std::wstring AfxNamingText(const char* text, const std::string& fileName, UINT nameCodePage,
+                           const std::wstring& second) {
   std::wstring shown = AfxWideText(text);
+  const size_t secondAt = shown.find(L"%2");
+  if (secondAt != std::wstring::npos) shown.replace(secondAt, 2, second);
   const size_t at = shown.find(L"%1");
   if (at != std::wstring::npos) shown.replace(at, 2, AfxMessageName(fileName, nameCodePage));
   return shown;

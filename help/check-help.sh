@@ -11,10 +11,12 @@
 #    texts of the resource script;
 #  - the pages call each thing by one name: the variants that Windows does not use, or that the
 #    pages once mixed, are not in them (メニューバー for メニュー バー, Alt＋F4 for Alt+F4, …);
-#  - its index reads back in Japanese, entry by entry as the index source has it, the binary index
-#    too where the file has one, and finds every message the program shows by the message's opening
-#    words, by the full-width and half-width forms of its numbers, and by its caption: the keyword
-#    leads to the section that quotes the message (check-index.py).
+#  - its index reads back in Japanese, entry by entry as the index source has it in the order of
+#    the entries' readings, the binary index too where the file has one, and finds every message
+#    the program shows by the message's opening words, by the full-width and half-width forms of
+#    its numbers, and by the title of its box (the program's name for the file-error report): the
+#    keyword leads to the section that quotes the message, and none speaks of characters where the
+#    message speaks of bytes (check-index.py).
 # usage: check-help.sh 7Z PYTHON3 HELP.chm INDEX_SOURCE APP_TEXTS FRAMEWORK_TEXTS PAGE...
 set -uo pipefail
 export LC_ALL=C
@@ -113,6 +115,16 @@ Ctrl＋|Ctrl+
 ファイルを開くダイアログ|「開く」ダイアログ
 ファイルのダイアログ|「開く」ダイアログ、「名前を付けて保存」ダイアログ
 保存するダイアログ|「名前を付けて保存」ダイアログ
+テサリーの画面|テサリーのウィンドウ
+画面の見かた|ウィンドウの見かた
+装置の名前|デバイス名
+パソコン|PC
+フリー ソフト|フリーソフト
+ふつうの Windows|日本語版の Windows の通常の設定
+およそ 1.2 MB|1,165 KB、1.13 MB
+の所）|で示された文字）
+クリックした直後|クリックした後は
+枠だけ|「Web ページへのナビゲーションは取り消されました」
 あとで|後で
 あとは|後は
 あとも|後も
@@ -124,7 +136,8 @@ VARIANTS
 [ -n "$(texts "$app_texts" message)" ] || fail "no messages in $app_texts"
 while IFS=$'\t' read -r text caption; do
   [ -n "$text" ] || continue
-  message_table "${text//%1/（ファイル名）}" "$caption"
+  text=${text//%1/（ファイル名）}
+  message_table "${text//%2/?}" "$caption"
 done < <(texts "$app_texts" message; texts "$app_texts" naming)
 
 # The texts of the resource script: menu commands (the access key shown as "(M)"), captions, the

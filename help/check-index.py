@@ -2,10 +2,11 @@
 """Reads the index of the compiled help file back, as a help viewer finds it, and checks that it
 finds every message of the program.
 
-The index as read back, compared entry by entry with the index source (UTF-8), in Japanese:
- - index.hhk inside the file, decoded from code page 932, holds the same entries in the same order:
-   each a keyword and the topics it leads to (a title and a page#anchor, the title only where the
-   keyword leads to more than one topic);
+The index as read back, compared entry by entry with the index source (index.txt, UTF-8, each
+entry with its reading in kana: index_source.py), in Japanese:
+ - index.hhk inside the file, decoded from code page 932, holds the same entries in the order of
+   their readings (五十音順): each a keyword and the topics it leads to (a title and a
+   page#anchor, the title only where the keyword leads to more than one topic);
  - a binary index ($WWKeywordLinks/BTree), where the file has one, holds the same keywords: a viewer
    that finds it shows it in place of index.hhk.
 
@@ -16,10 +17,13 @@ unnamed file), is found in the index as a user looks it up:
    and the particle that follows it, as in 「（名前） が見つかりません。」) leads to the message;
  - by each number it writes in full-width form (２４ビット, ６３０×６３０): a keyword holding the
    full-width form and one holding the half-width form (24, 630 × 630) lead to the message;
- - by its caption: a keyword that is the caption leads to every message with that caption.
+ - by the title of its box: a keyword that is the title leads to every message with that title:
+   a message of the main dialog's by its caption, the framework's reports by the program's name;
+ - and no keyword that leads to a message speaks of characters where the message speaks of bytes
+   (「259 文字」 for a message of 「２５９バイト」).
 A keyword leads to a message when one of its topics is a page#anchor (a page alone is not enough)
 whose section (from the anchor to the next element with an id) quotes the message in its message table, as check-help.sh finds it
-(the file's name written as （ファイル名）), or for the unnamed-file word, quotes the word in 「」.
+(the file's name written as （ファイル名）, the mark of a character the code page lacks as ?), or for the unnamed-file word, quotes the word in 「」.
 usage: check-index.py EXTRACTED_DIR INDEX_SOURCE APP_TEXTS FRAMEWORK_TEXTS
 """
 import re
@@ -27,11 +31,18 @@ import struct
 import sys
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import index_source  # noqa: E402
+
 OBJECT = re.compile(r"<OBJECT\b.*?</OBJECT>", re.IGNORECASE | re.DOTALL)
 PARAM = re.compile(r'<param name="(Name|Local)" value="([^"]*)">', re.IGNORECASE)
 ID = re.compile(r'\bid="([^"]*)"')
 PARTICLES = ("には", "への", "は", "が", "の", "へ", "に")  # longest first
-FULL_WIDTH = re.compile("[０-９×]+")
+FULL_WIDTH = re.compile("[０-９][０-９×]+")  # numbers of two digits and more: ２４ビット, ６３０×６３０
+# The title of the framework's report of a file error: the program's name (tessaly.exe's).
+REPORT_TITLE = "tessaly"
+DIGITS = str.maketrans("０１２３４５６７８９", "0123456789")
+COUNTED = re.compile(r"([0-9０-９]+)\s*(文字|バイト)")
 
 
 def hhk_entries(text):
@@ -140,10 +151,27 @@ class Pages:
         return text[start:following.start() if following else len(text)]
 
 
+def counted(text):
+    """{number: units} of the counts a text gives, in half-width digits: {"259": "バイト"}."""
+    return {n.translate(DIGITS): unit for n, unit in COUNTED.findall(text)}
+
+
+def shown_in_pages(text):
+    return text.replace("%1", "（ファイル名）").replace("%2", "?")
+
+
 def main():
     extracted, source, app_texts, framework_texts = (Path(a) for a in sys.argv[1:5])
-    want = hhk_entries(source.read_text(encoding="utf-8"))
     failures = []
+    try:
+        entries = index_source.read(source)
+    except ValueError as e:
+        entries = []
+        failures.append(str(e))
+    for keyword, reading, _ in entries:
+        if not index_source.is_kana(reading):
+            failures.append(f"the reading {reading!r} of {keyword!r} is not in kana")
+    want = [(k, topics) for k, _, topics in index_source.in_order(entries)]
     if not want:
         failures.append(f"{source} has no keywords")
 
@@ -158,7 +186,9 @@ def main():
             failures.append(f"index.hhk in the help file is not code page 932: {e}")
         for w, g in zip(want, got):
             if w != g:
-                failures.append(f"index.hhk in the help file reads {g!r} where the source says {w!r}")
+                failures.append(f"index.hhk in the help file reads {g!r} where the source, in the order of"
+                                f" its readings, says {w!r}")
+                break  # one entry out of place puts every one after it out too
         if len(want) != len(got):
             failures.append(f"index.hhk in the help file has {len(got)} entries, the source {len(want)}")
 
@@ -184,13 +214,14 @@ def main():
     def keywords_leading_to(quote, condition):
         return [k for k, _ in got if condition(k) and leads_to(k, quote)]
 
-    messages = texts(app_texts, ("message", "naming")) + texts(framework_texts, ("report", "notice"))
+    messages = texts(app_texts, ("message", "naming")) + [
+        (kind, text, REPORT_TITLE) for kind, text, _ in texts(framework_texts, ("report", "notice"))]
     if not messages:
         failures.append("no messages in the texts files")
     by_caption = {}
     for kind, text, caption in messages:
-        quote = '<td class="text">' + text.replace("%1", "（ファイル名）") + "</td>"
-        shown = text.replace("%1", "（ファイル名）")
+        shown = shown_in_pages(text)
+        quote = '<td class="text">' + shown + "</td>"
         opening = opening_words(text)
         if not keywords_leading_to(quote, lambda k: k and opening.startswith(k)):
             failures.append(f"no keyword that 「{opening}」 begins with leads to the message 「{shown}」")
@@ -200,10 +231,14 @@ def main():
                     failures.append(f"no keyword holding 「{form}」 leads to the message 「{shown}」")
         if caption:
             by_caption.setdefault(caption, []).append((quote, shown))
+        for number, unit in counted(text).items():
+            for keyword in keywords_leading_to(quote, lambda k: counted(k).get(number, unit) != unit):
+                failures.append(f"the keyword 「{keyword}」 speaks of {counted(keyword)[number]} where the message"
+                                f" 「{shown}」 speaks of {unit}")
     for caption, quoted in by_caption.items():
         for quote, shown in quoted:
             if not leads_to(caption, quote):
-                failures.append(f"the caption 「{caption}」 as a keyword does not lead to the message 「{shown}」")
+                failures.append(f"the title 「{caption}」 as a keyword does not lead to the message 「{shown}」")
     for _, word, _ in texts(framework_texts, ("word",)):
         if not leads_to(word, f"「{word}」"):
             failures.append(f"the keyword 「{word}」 does not lead to where the pages explain it")
@@ -214,7 +249,7 @@ def main():
         return 1
     print(f"index: {len(want)} keywords read back in Japanese"
           + (", binary index included" if btree.is_file() else "")
-          + f"; {len(messages)} messages found by their opening words and captions")
+          + f" in the order of their readings; {len(messages)} messages found by their opening words and titles")
     return 0
 
 

@@ -50,7 +50,10 @@ mkdir "$stage/$name"
 for f in "${files[@]}"; do
   cp "$folder/$f" "$stage/$name/$f"
 done
-sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' "$top/tools/dist-readme.txt" |
+# The readme's date of this release: the day of the zip's entries, so that it is as reproducible.
+release_date=$(date -u -d "@$epoch" +%Y/%m/%d)
+sed -e "s/@VERSION@/$version/g" -e "s/@VERSION_SHORT@/${version%.*.*}/g" -e "s|@DATE@|$release_date|g" \
+  -e 's/$/\r/' "$top/tools/dist-readme.txt" |
   iconv -f UTF-8 -t CP932 >"$stage/$name/$readme"
 sed -e 's/$/\r/' "$top/LICENSE" >"$stage/$name/LICENSE.txt"
 

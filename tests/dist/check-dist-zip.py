@@ -16,6 +16,7 @@ a Japanese Windows user's Explorer would, and as an extractor that reads UTF-8 n
 usage: check-dist-zip.py SOURCE_DIR OUT_DIR
 """
 import hashlib
+import re
 import shutil
 import struct
 import subprocess
@@ -38,9 +39,11 @@ README_SAYS = [
     "拡張子", "「tessaly」", "そのもののブロックを解除", "スマート アプリ コントロール",
     "フォルダーを削除したときに、その画像も", "7-Zip", "Unicode", "English:",
     "ソフト名", "著作権", "(C) 2026 tessaly の作者", "MIT ライセンス", "LICENSE.txt", "転載・再配布", "最新版",
+    "連絡先", "更新履歴", "初版", "Web ページへのナビゲーションは", "テサリー自身は", "同じバージョンです",
 ]
 # Names the help does not use for the things it names (メニュー バー, 「開く」ダイアログ, Alt+F4, 後).
-README_NEVER_SAYS = ["メニューバー", "タイトルバー", "Alt＋", "ファイルを開くダイアログ", "保存のダイアログ", "あとで", "したあと"]
+README_NEVER_SAYS = ["メニューバー", "タイトルバー", "Alt＋", "ファイルを開くダイアログ", "保存のダイアログ", "あとで", "したあと",
+                     "パソコン", "フリー ソフト", "テサリーの画面", "クリックした直後", "枠だけ"]
 
 failures = []
 
@@ -158,6 +161,8 @@ def main():
             for words in README_NEVER_SAYS:
                 if words in text:
                     fail(f"the readme says {words!r}, a name the help does not use")
+            for left in re.findall(r"@[A-Z_]+@", text):
+                fail(f"the readme still holds {left}, which make dist fills in")
             # A reader whose Windows shows the readme in another code page still reads ASCII.
             english = text[text.find("English:"):].split("\r\n\r\n")[0]
             if not english.isascii():

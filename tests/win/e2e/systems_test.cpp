@@ -224,3 +224,55 @@ TEST(Systems, LongNamesAreShownWholeAndTheLimitIs259BytesOfTheProgramsCodePage) 
   t.Compose(work / L"out.bmp");
   EXPECT_TRUE(SameBytes(ExpectedComposite(fits, MaskOf(DistDir(), kMedium), Picture(L"insert.bmp")), work / L"out.bmp"));
 }
+
+TEST(Systems, ALongNameBreaksOnlyBetweenWholeCharactersUnderUtf8) {
+  if (ProgramCodePage() != CP_UTF8) GTEST_SKIP() << "names of characters that only UTF-8 holds";
+  // Names made on a Mac come decomposed: e and U+0301, three bytes, two units, one character as a
+  // reader sees it. An emoji family is five code points joined by U+200D. Both names are too long
+  // in UTF-8 (the folder of kana adds bytes), and neither is longer than Wine's file dialog takes.
+  const fs::path root = FreshShortRoot();
+  std::wstring accents = L"xy", families, kana;
+  for (int i = 0; i < 60; ++i) accents += L"e\u0301";
+  for (int i = 0; i < 14; ++i) families += L"\U0001F468\u200D\U0001F469\u200D\U0001F467";
+  for (int i = 0; i < 30; ++i) kana += L"\u3042";
+  const struct {
+    fs::path name;
+    const wchar_t* screenshot;
+  } names[] = {{root / L"g" / kana / accents / L"bg.bmp", L"name-too-long-accents"},
+               {root / families / L"bg.bmp", L"name-too-long-emoji"}};
+  const fs::path work = FreshWorkDir(L"whole-characters");
+  Tessaly t = Tessaly::Start(work);
+  for (const auto& [name, screenshot] : names) {
+    PutPicture(name, L"background.bmp");
+    t.Load(kLoadBackground, name);
+    MessageBoxInfo naming = t.WaitMessage();
+    Screenshot(naming.window, screenshot);
+    // Where a line ends, neither side holds part of a character: no accent or joiner at the start
+    // of a line, no joiner at the end of one, no half of a surrogate pair on either side.
+    const std::wstring& text = naming.text;
+    for (std::size_t at = text.find(L'\n'); at != std::wstring::npos; at = text.find(L'\n', at + 1)) {
+      const wchar_t before = at > 0 ? text[at - 1] : L'\n', after = at + 1 < text.size() ? text[at + 1] : L'\n';
+      EXPECT_TRUE(before != L'\u200D' && !IS_HIGH_SURROGATE(before)) << "a line ends inside a character: " << Utf8(text);
+      EXPECT_TRUE(after != L'\u0301' && after != L'\u200D' && !IS_LOW_SURROGATE(after))
+          << "a line starts inside a character: " << Utf8(text);
+    }
+    ExpectNamingMessageAndOk(naming, name.wstring(), kNameTooLongAfterName, kFileNameCaption);
+  }
+}
+
+TEST(Systems, ANameWithHalfASurrogatePairPointsToTheMarkItShowsUnderUtf8) {
+  if (ProgramCodePage() != CP_UTF8) GTEST_SKIP() << "the mark that UTF-8 shows";
+  // UTF-8 has a code for every character but half of a surrogate pair, which it gives as U+FFFD:
+  // that is the mark the user sees in the name, and the one the message tells them to look for.
+  const fs::path dir = FreshShortRoot();  // a name short enough for one line
+  Tessaly t = Tessaly::Start(FreshWorkDir(L"lone-surrogate"));
+  t.Load(kLoadBackground, dir / (std::wstring(L"a") + L'\xD800' + L"b.bmp"));
+  MessageBoxInfo naming = t.WaitMessage();
+  Screenshot(naming.window, L"name-unrepresentable-utf8");
+  ExpectMessageAndOk(naming,
+                     ((dir / L"a\uFFFDb.bmp").wstring() +
+                      L" にはテサリーで扱えない文字（「\uFFFD」で示された文字）が含まれているため、ファイル名として使えません。"
+                      L"その文字はフォルダー名にあることもあります。ファイル名とフォルダー名を、その文字を含まない名前にしてください。")
+                         .c_str(),
+                     kFileNameCaption);
+}

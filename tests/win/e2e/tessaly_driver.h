@@ -43,9 +43,9 @@ inline constexpr wchar_t kFolderCaption[] = L"フォルダーエラー";
 
 // The messages that name a file: the file's name, then the text.
 inline constexpr wchar_t kNameTooLongAfterName[] =
-    L" は長すぎるため、ファイル名として使えません。ドライブ名とフォルダー名も含めて 259 バイト以内（日本語の文字は 1 文字で 2～3 バイト）にしてください。";
+    L" は長すぎるため、ファイル名として使えません。ドライブ名とフォルダー名も含めて２５９バイト以内（日本語の文字は１文字で２～３バイト）にしてください。";
 inline constexpr wchar_t kNameUnrepresentableAfterName[] =
-    L" にはテサリーで扱えない文字（「?」の所）が含まれているため、ファイル名として使えません。その文字はフォルダー名にあることもあります。"
+    L" にはテサリーで扱えない文字（「?」で示された文字）が含まれているため、ファイル名として使えません。その文字はフォルダー名にあることもあります。"
     L"ファイル名とフォルダー名を、その文字を含まない名前にしてください。";
 inline constexpr wchar_t kFileNameCaption[] = L"ファイル名エラー";
 inline constexpr wchar_t kPictureChangedAfterName[] =

@@ -77,7 +77,7 @@ TEST(FileDialogFailure, IsReportedWithItsCodeAndToldFromACancel) {
   INT_PTR result = 0;
   const winbench::AnsweredBox shown = winbench::AnswerOwnMessageBox([&] { result = dialog.DoModal(); });
   EXPECT_EQ(result, CFileDialog::idFailed);
-  EXPECT_EQ(shown.box.text, L"予期しないエラーが発生したため、操作を中止しました。 (0x0001)") << "CDERR_STRUCTSIZE";
+  EXPECT_EQ(shown.box.text, L"予期しないエラーが発生したため、操作を中止しました。（エラー コード: 0x0001）") << "CDERR_STRUCTSIZE";
   EXPECT_EQ(shown.box.caption, L"framework_tests");
   EXPECT_TRUE(shown.stopIcon);
 }

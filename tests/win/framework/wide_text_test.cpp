@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "framework/ansi_path.h"
 #include "framework/wide_text.h"
 
 namespace {
@@ -46,8 +47,23 @@ TEST(WideText, NamingTextFillsInTheNameReadInItsOwnCodePage) {
       {"only the first %1", "%1 と %1", "a", 932, L"a と %1"},
       {"a text without %1 stays as it is", "予期しないエラーが発生しました。", "a.bmp", 932, L"予期しないエラーが発生しました。"},
       {"an empty name", "%1 が見つかりません。", "", 932, L" が見つかりません。"},
+      {"%2 is filled in before the name, which may hold a %2", "%1 の文字（「%2」）", "a%2b", 932,
+       L"a%2b の文字（「?」）"},
   };
-  for (const Case& c : cases) EXPECT_EQ(AfxNamingText(c.text, c.name, c.nameCodePage), c.shown) << c.label;
+  for (const Case& c : cases)
+    EXPECT_EQ(AfxNamingText(c.text, c.name, c.nameCodePage, AfxUnrepresentableMark(c.nameCodePage)), c.shown)
+        << c.label;
+}
+
+TEST(WideText, TheMarkOfACharacterTheCodePageLacksIsTheOneItsNameShows) {
+  // What the conversion of a name leaves where a character has no code, read back.
+  for (UINT codePage : {932u, 1252u, static_cast<UINT>(CP_UTF8)}) {
+    const AnsiPath path = AfxAnsiPath(L"a\xD800" L"b", 3, codePage);
+    EXPECT_EQ(path.fit, AnsiPathFit::unrepresentable) << codePage;
+    EXPECT_EQ(AfxWideText(path.text, codePage), std::wstring(L"a") + AfxUnrepresentableMark(codePage) + L"b")
+        << codePage;
+  }
+  EXPECT_STREQ(AfxUnrepresentableMark(CP_UTF8), L"\uFFFD");
 }
 
 TEST(WideText, MessageNameBreaksLongRunsBetweenWholeCharactersOfItsCodePage) {
@@ -92,8 +108,59 @@ TEST(WideText, MessageNameBreaksLongRunsBetweenWholeCharactersOfItsCodePage) {
        L"C:\\" + std::wstring(30, L'a') + L"\u2022\\\n" + std::wstring(40, L'b')},
       {"a single-byte code page: e acute", std::string(49, '\xE9'), 1252, std::wstring(48, L'é') + L"\né"},
       {"empty", "", 932, L""},
+      // Where the line breaks after a backslash, and what the next line counts.
+      {"a backslash as the 24th of 49 characters: the break at 48", std::string(23, 'a') + "\\" + std::string(25, 'b'),
+       932, std::wstring(23, L'a') + L"\\" + std::wstring(24, L'b') + L"\nb"},
+      {"after the break at a backslash, the next line counts what it carried",
+       std::string(30, 'a') + "\\" + std::string(60, 'b'), 932,
+       std::wstring(30, L'a') + L"\\\n" + std::wstring(48, L'b') + L"\n" + std::wstring(12, L'b')},
   };
   for (const Case& c : cases) EXPECT_EQ(AfxMessageName(c.name, c.codePage), c.shown) << c.label;
+}
+
+TEST(WideText, MessageNameBreaksOnlyBetweenCharactersAsAReaderSeesThem) {
+  // Each character of several code points as the 48th of a run, then one more: the whole of it
+  // stays on the first line (decomposed names come from a Mac; the emoji from anywhere).
+  struct Case {
+    const char* label;
+    const char8_t* character;
+  };
+  const Case cases[] = {
+      {"a letter and its combining accent (Mn)", u8"e\u0301"},
+      {"a letter and two accents", u8"o\u0308\u0304"},
+      {"a consonant and its spacing sign (Mc)", u8"\u0915\u0903"},
+      {"a letter in an enclosing circle (Me)", u8"a\u20DD"},
+      {"a keycap: a variation selector and an enclosing mark", u8"1\uFE0F\u20E3"},
+      {"a heart and its emoji variation selector", u8"\u2764\uFE0F"},
+      {"a variation selector beyond the BMP", u8"a\U000E0100"},
+      {"a family joined by U+200D", u8"\U0001F468\u200D\U0001F469\u200D\U0001F467"},
+      {"a thumb and its skin tone", u8"\U0001F44D\U0001F3FD"},
+      {"a flag: two regional indicators", u8"\U0001F1EF\U0001F1F5"},
+      {"a flag of tags", u8"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F"},
+      {"a Hangul vowel and trailing consonant (jamo)", u8"\u1161\u11A8"},
+      {"a Devanagari conjunct: consonant, virama, consonant", u8"\u0915\u094D\u0937"},
+  };
+  for (const Case& c : cases) {
+    const std::wstring character = AfxWideText(Utf8(c.character), CP_UTF8);
+    EXPECT_EQ(AfxMessageName(std::string(47, 'a') + Utf8(c.character) + "b", CP_UTF8),
+              std::wstring(47, L'a') + character + L"\nb")
+        << c.label;
+  }
+
+  struct Run {
+    const char* label;
+    std::string name;  // UTF-8
+    std::wstring shown;
+  };
+  const std::wstring eAcute = L"e\u0301", flag = L"\U0001F1EF\U0001F1F5";
+  const Run runs[] = {
+      {"a line holds 48 letters with their accents", Repeat(Utf8(u8"e\u0301"), 49), Repeat(eAcute, 48) + L"\n" + eAcute},
+      {"two flags are two characters", std::string(47, 'a') + Repeat(Utf8(u8"\U0001F1EF\U0001F1F5"), 2),
+       std::wstring(47, L'a') + flag + L"\n" + flag},
+      {"a leading Hangul consonant starts a syllable the box breaks by itself",
+       Utf8(u8"\u1100\u1161\u11A8") + std::string(48, 'b'), L"\u1100\u1161\u11A8" + std::wstring(48, L'b')},
+  };
+  for (const Run& r : runs) EXPECT_EQ(AfxMessageName(r.name, CP_UTF8), r.shown) << r.label;
 }
 
 TEST(WideText, MessageNameTooLongToShowKeepsItsBeginningAndEnd) {
@@ -107,6 +174,43 @@ TEST(WideText, MessageNameTooLongToShowKeepsItsBeginningAndEnd) {
   }
   std::erase(shown, L'\n');
   EXPECT_EQ(shown, std::wstring(kLongestShownName / 2, L'a') + L"\u2026" + std::wstring(kLongestShownName / 2, L'c'));
+}
+
+TEST(WideText, MessageNameIsCutOnlyBetweenCharactersAsAReaderSeesThem) {
+  // A character across either cut (the 260th and 261st units of the name, or of its end) is left
+  // out whole, the rest of the name kept up to it.
+  const std::size_t half = kLongestShownName / 2;
+  const std::string middle(1000, 'b');
+  struct Case {
+    const char* label;
+    std::string name;  // UTF-8
+    std::wstring shown;  // without the line breaks
+  };
+  const Case cases[] = {
+      {"exactly 520 units: shown whole", std::string(kLongestShownName, 'a'), std::wstring(kLongestShownName, L'a')},
+      {"521 units: cut", std::string(half, 'a') + "b" + std::string(half, 'c'),
+       std::wstring(half, L'a') + L"\u2026" + std::wstring(half, L'c')},
+      {"a surrogate pair across the first cut", std::string(half - 1, 'a') + Utf8(u8"\U0001F600") + middle +
+       std::string(half, 'c'), std::wstring(half - 1, L'a') + L"\u2026" + std::wstring(half, L'c')},
+      {"a surrogate pair across the second cut", std::string(half, 'a') + middle + Utf8(u8"\U0001F600") +
+       std::string(half - 1, 'c'), std::wstring(half, L'a') + L"\u2026" + std::wstring(half - 1, L'c')},
+      {"a letter and its accent across the first cut", std::string(half - 1, 'a') + Utf8(u8"e\u0301") + middle +
+       std::string(half, 'c'), std::wstring(half - 1, L'a') + L"\u2026" + std::wstring(half, L'c')},
+      {"a letter and its accent across the second cut", std::string(half, 'a') + middle + Utf8(u8"e\u0301") +
+       std::string(half - 1, 'c'), std::wstring(half, L'a') + L"\u2026" + std::wstring(half - 1, L'c')},
+      {"a family across the first cut", std::string(half - 3, 'a') +
+       Utf8(u8"\U0001F468\u200D\U0001F469\u200D\U0001F467") + middle + std::string(half, 'c'),
+       std::wstring(half - 3, L'a') + L"\u2026" + std::wstring(half, L'c')},
+      {"a flag across the second cut", std::string(half, 'a') + middle + Utf8(u8"\U0001F1EF\U0001F1F5") +
+       std::string(half - 3, 'c'), std::wstring(half, L'a') + L"\u2026" + std::wstring(half - 3, L'c')},
+      {"a whole pair just before the cut is kept", std::string(half - 2, 'a') + Utf8(u8"\U0001F600") + middle +
+       std::string(half, 'c'), std::wstring(half - 2, L'a') + L"\U0001F600\u2026" + std::wstring(half, L'c')},
+  };
+  for (const Case& c : cases) {
+    std::wstring shown = AfxMessageName(c.name, CP_UTF8);
+    std::erase(shown, L'\n');
+    EXPECT_EQ(shown, c.shown) << c.label;
+  }
 }
 
 }  // namespace
