@@ -3,9 +3,9 @@
 # - DllCharacteristics has DYNAMIC_BASE (address space layout randomisation), NX_COMPAT (no
 #   execution of data) and TERMINAL_SERVICE_AWARE, and in a 64-bit program HIGH_ENTROPY_VA;
 # - no symbol table and no debug section is left;
-# - the stack protector is in: the program holds __stack_chk_fail, which the linker takes from
-#   the protector's run time only when protected code calls it (a stripped program keeps its
-#   message, not its name);
+# - the stack protector is in: the program holds __stack_chk_fail, which the linker takes (from
+#   the program's own static library, framework/stack_guard.cpp, or else from the protector's run
+#   time) only when protected code calls it (a stripped program keeps its message, not its name);
 # - the guard is the program's own, seeded without loading a DLL: no function of the crypto API
 #   is imported (the run time's guard calls CryptAcquireContextA in a constructor, before WinMain
 #   has locked the DLL search, and that loads the crypto provider and its DLLs by name).
