@@ -6,12 +6,12 @@
 // it needs (cryptsp, cryptbase and rsaenh on Windows 7; bcrypt on later versions; rsaenh, bcrypt
 // and crypt32 under Wine), and it runs before WinMain, so before the program has locked its DLL
 // search (win_main.cpp): those DLLs, none of them a KnownDLL, were taken from the program's own
-// folder when a file of that name lay there. Locking the search earlier still (a TLS callback) would leave the crypto
-// provider loaded into every run for a guard value alone. So the guard is seeded here without
-// loading anything, as the platform's own compilers seed theirs: the time, the process and thread
-// ids, the tick count, the performance counter and an address on the stack (which ASLR moves),
-// mixed, all read from kernel32, which every process has loaded before its first instruction.
-// The program then imports no crypto function at all.
+// folder when a file of that name lay there. Locking the search earlier still (a TLS callback)
+// would leave the crypto provider loaded into every run for a guard value alone. So the guard is
+// seeded here without loading anything, as the platform's own compilers seed theirs: the time,
+// the process and thread ids, the tick count, the performance counter and an address on the
+// stack (which ASLR moves), mixed, all read from kernel32, which every process has loaded before
+// its first instruction. The program then imports no crypto function at all.
 //
 // Built into a static library of its own (tessaly_stack_guard): the linker takes this object only
 // when protected code refers to the guard, before it reaches libssp, so libssp's object is never
