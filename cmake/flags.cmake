@@ -12,7 +12,9 @@ if(WIN32)
   # The Windows builds, hardened, and the same bytes from the same sources wherever and whenever
   # they are built:
   # - a stack protector in every function with an array or an address taken, at compile and link
-  #   time (the link brings its run time, libssp, which -static links in);
+  #   time (the link brings its run time, libssp, which -static links in; the program that ships
+  #   takes the guard and its failure routine from framework/stack_guard.cpp instead, whose
+  #   comment says why, and the test programs keep libssp's);
   # - address space layout randomisation (DYNAMIC_BASE, and in the 64-bit build addresses above
   #   4 GB, HIGH_ENTROPY_VA), no execution of data (NX_COMPAT), and terminal-server aware, said
   #   explicitly rather than left to the linker's defaults;

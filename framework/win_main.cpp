@@ -31,7 +31,9 @@ const wchar_t* const kSystemDlls[] = {
 // search (SetDllDirectoryW, Windows XP SP1 and later); where the system has it (Windows 8, and
 // Vista or 7 with the update that added it) every later load by name looks in the system folder
 // only; and the DLLs above come from the system folder. No message in any case: a Windows
-// version without one of them, or without the function, goes on without it.
+// version without one of them, or without the function, goes on without it. Nothing of the
+// program or its run time loads a DLL before this (the stack protector's guard is seeded without
+// one: stack_guard.cpp); what loads earlier is the system's, for the program's own imports.
 void SecureDllSearch() {
   ::SetDllDirectoryW(L"");
 
@@ -47,7 +49,12 @@ void SecureDllSearch() {
   // The DLLs that these import come from the system folder too: through the default search set
   // above, or else from the folder of the DLL that imports them.
   const DWORD flags = systemOnly ? 0 : LOAD_WITH_ALTERED_SEARCH_PATH;
-  const UINT oldMode = ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  // No system message box while they load (a DLL of these whose own imports are missing on this
+  // Windows is simply not loaded): added to the error mode the process was given, which may hold
+  // more (a parent's), and that mode restored afterwards. SetErrorMode returns the mode it
+  // replaces; GetErrorMode is not on Windows XP.
+  const UINT oldMode = ::SetErrorMode(SEM_FAILCRITICALERRORS);
+  ::SetErrorMode(oldMode | SEM_FAILCRITICALERRORS);
   for (const wchar_t* name : kSystemDlls) {
     path[folder] = L'\0';
     ::lstrcatW(path, L"\\");

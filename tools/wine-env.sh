@@ -46,7 +46,8 @@ LOADER
 wine_setup() {
   export WINEPREFIX=$1
   export WINESERVER=$wine_system_dir/wineserver64
-  export WINEDEBUG=-all
+  # No Wine messages, unless TESSALY_WINEDEBUG asks for some (+loaddll: the DLLs a run loads).
+  export WINEDEBUG=${TESSALY_WINEDEBUG:--all}
   export WINEARCH=win64
   # No Mono or Gecko installer dialogs while a prefix is made: these machines have neither. A test
   # adds load orders of its own through TESSALY_WINE_DLL_OVERRIDES: Wine takes them from the Unix

@@ -3,9 +3,12 @@
 # - DllCharacteristics has DYNAMIC_BASE (address space layout randomisation), NX_COMPAT (no
 #   execution of data) and TERMINAL_SERVICE_AWARE, and in a 64-bit program HIGH_ENTROPY_VA;
 # - no symbol table and no debug section is left;
-# - the stack protector is in: the program holds __stack_chk_fail, which the linker takes from
-#   the protector's run time only when protected code calls it (a stripped program keeps its
-#   message, not its name).
+# - the stack protector is in: the program holds __stack_chk_fail, which the linker takes (from
+#   the program's own static library, framework/stack_guard.cpp, or else from the protector's run
+#   time) only when protected code calls it (a stripped program keeps its message, not its name);
+# - the guard is the program's own, seeded without loading a DLL: no function of the crypto API
+#   is imported (the run time's guard calls CryptAcquireContextA in a constructor, before WinMain
+#   has locked the DLL search, and that loads the crypto provider and its DLLs by name).
 # usage: check-hardening.sh OBJDUMP tessaly.exe
 set -uo pipefail
 export LC_ALL=C
@@ -34,6 +37,10 @@ debug=$("$objdump" -h "$exe" | awk '$1 ~ /^[0-9]+$/ && ($2 ~ /^\.debug/ || $2 ~ 
 
 grep -qaF '*** stack smashing detected ***' "$exe" ||
   fail "no stack protector: __stack_chk_fail is not linked in (built without -fstack-protector-strong)"
+
+crypto=$(awk '/DLL Name:/ { dll = $3 } /^\t[0-9a-f]+\t +[0-9]+  / { print dll "!" $3 }' <<<"$headers" |
+  grep -iE '^advapi32\.dll!Crypt' | tr '\n' ' ')
+[ -z "$crypto" ] || fail "imports the crypto API, which loads DLLs by name before WinMain: $crypto"
 
 if [ "$failures" -ne 0 ]; then
   echo "$exe: $failures check(s) failed"

@@ -1,8 +1,9 @@
 // DLLs planted beside the program, as in a Downloads folder: a DLL named like a system DLL that
-// the program, the common dialogs or the shell load by name after start-up must never be the one
-// taken from the program's folder. Wine is told to prefer a DLL file it finds over its own
-// (WINEDLLOVERRIDES=...=n,b), as Windows takes the first file of its search order; the planted
-// DLL (support/planted/) leaves a marker beside itself when a process loads it.
+// the program, its run time, the common dialogs or the shell load by name must never be the one
+// taken from the program's folder, from start-up to exit. Wine is told to prefer a DLL file it
+// finds over its own (WINEDLLOVERRIDES=name=n,b for each name), as Windows takes the first file of
+// its search order; the planted DLL (support/planted/) leaves a marker beside itself when a
+// process loads it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,21 +17,34 @@ using namespace winbench;
 
 namespace {
 
-// System DLLs that the common dialogs load by name after start-up, which the program must take
-// from the system folder before anything can load them by name. The program does so for
-// uxtheme.dll and version.dll too, but under Wine those cannot be planted: Wine's own DLLs load
-// them while the program's imports are loaded, before the program's first instruction (Wine's
-// user32 imports version.dll; Wine's comctl32, as it initialises, loads uxtheme.dll by name and
-// lets it go again). A planted version.dll, which lacks the functions that user32 imports, keeps
-// the program from starting at all.
-const std::vector<std::wstring> kPlanted = {L"msimg32", L"dwmapi"};
+// Every DLL of the README's table that the 32-bit program loads under Wine and that Windows would
+// look for by name, the program's folder first, where nothing protects the search: the crypto
+// provider that the compiler run time's stack guard would load before WinMain (rsaenh, and the
+// DLLs that it imports: bcrypt and crypt32 under Wine, cryptsp and cryptbase on Windows), and the
+// DLLs that the dialogs and the shell load by name once the program runs.
+//
+// Not planted: uxtheme.dll and version.dll, which the program also takes from the system folder
+// first, because under Wine no code of the program runs before Wine's own DLLs have loaded them
+// (Wine's user32 imports version.dll; Wine's comctl32, as it initialises, loads uxtheme.dll by
+// name and lets it go again), and a planted version.dll, which lacks what user32 imports, keeps the
+// program from starting at all. Nor the DLLs that Wine's loader takes for the imports of the
+// program's own imports (shcore, winspool.drv, compstui, ...): Windows takes those from the
+// system folder, its KnownDLLs and their imports, and Wine does not.
+const std::vector<std::wstring> kPlanted = {
+    L"bcrypt", L"crypt32", L"cryptsp", L"cryptbase", L"rsaenh", L"msimg32", L"dwmapi",
+};
 
-// The markers of planted DLLs that a process has loaded, in folder.
+// The markers of planted DLLs that a process has loaded, in folder, sorted.
 std::vector<std::wstring> MarkersIn(const fs::path& folder) {
   std::vector<std::wstring> found;
   for (const auto& entry : fs::directory_iterator(folder))
-    if (entry.path().extension() == L".loaded") found.push_back(entry.path().filename().wstring());
+    if (entry.path().extension() == L".loaded") found.push_back(entry.path().stem().stem().wstring());
+  std::sort(found.begin(), found.end());
   return found;
+}
+
+void RemoveMarkers(const fs::path& folder) {
+  for (const std::wstring& name : MarkersIn(folder)) fs::remove(folder / (name + L".dll.loaded"));
 }
 
 std::string Listed(const std::vector<std::wstring>& names) {
@@ -39,48 +53,61 @@ std::string Listed(const std::vector<std::wstring>& names) {
   return text.empty() ? "none" : text;
 }
 
-// The load order that has Wine take each planted name's file where it finds one first.
-std::wstring PlantedFirst() {
-  std::wstring order;
-  for (const std::wstring& name : kPlanted) order += (order.empty() ? L"" : L",") + name;
-  return order + L"=n,b";
+// Expects no planted DLL loaded since the last step; any that was is reported for this step alone.
+void ExpectNoneLoadedBy(const fs::path& folder, const char* step) {
+  EXPECT_EQ(Listed(MarkersIn(folder)), "none") << "loaded from the program's folder by " << step;
+  RemoveMarkers(folder);
 }
 
 std::wstring Environment(const wchar_t* name) {
-  wchar_t buf[1024];
+  wchar_t buf[4096];
   const DWORD n = ::GetEnvironmentVariableW(name, buf, DWORD(std::size(buf)));
   return n > 0 && n < std::size(buf) ? std::wstring(buf, n) : L"";
 }
 
-TEST(DllSearch, NoDllPlantedBesideTheProgramIsLoaded) {
-  const fs::path work = FreshWorkDir(L"planted");
+// A copy of the program in work\Downloads with every planted DLL beside it, and the two control
+// programs.
+fs::path PlantedFolder(const fs::path& work) {
   const fs::path folder = work / L"Downloads";
   CopyDist(folder);
   const fs::path planted = FolderFromEnvironment(L"TESSALY_PLANTED_DIR");
-  std::wstring names;
-  for (const std::wstring& name : kPlanted) {
-    fs::copy_file(planted / L"planted.dll", folder / (name + L".dll"));
-    names += (names.empty() ? L"" : L" ") + name + L".dll";
-  }
+  for (const std::wstring& n : kPlanted) fs::copy_file(planted / L"planted.dll", folder / (n + L".dll"));
+  for (const wchar_t* control : {L"load_by_name.exe", L"default_guard.exe"})
+    fs::copy_file(planted / control, folder / control);
+  return folder;
+}
+
+TEST(DllSearch, NoDllPlantedBesideTheProgramIsLoadedFromStartUpToExit) {
   // Wine takes the load orders of a process from the environment it starts with, which the test
   // run gives this driver (TESSALY_WINE_DLL_OVERRIDES, tools/wine-env.sh) and the programs it
   // starts inherit.
-  const std::wstring overrides = Environment(L"WINEDLLOVERRIDES");
-  ASSERT_NE(overrides.find(PlantedFirst()), std::wstring::npos) << "WINEDLLOVERRIDES is " << Utf8(overrides);
+  const std::wstring overrides = L";" + Environment(L"WINEDLLOVERRIDES") + L";";
+  for (const std::wstring& name : kPlanted)
+    ASSERT_NE(overrides.find(L";" + name + L"=n,b;"), std::wstring::npos)
+        << Utf8(name) << " has no load order of its own; WINEDLLOVERRIDES is " << Utf8(overrides);
+
+  const fs::path work = FreshWorkDir(L"planted");
+  const fs::path folder = PlantedFolder(work);
 
   // Where nothing protects the search, a load by name takes each planted file.
-  fs::copy_file(planted / L"load_by_name.exe", folder / L"load_by_name.exe");
+  std::wstring names;
+  for (const std::wstring& name : kPlanted) names += (names.empty() ? L"" : L" ") + name + L".dll";
   Process loader = Process::Start(folder / L"load_by_name.exe", folder, names);
   EXPECT_EQ(loader.WaitExit(), 0u) << "planted DLLs that did not load by name";
-  std::vector<std::wstring> want;
-  for (const std::wstring& name : kPlanted) want.push_back(name + L".dll.loaded");
-  std::vector<std::wstring> control = MarkersIn(folder);
-  std::sort(control.begin(), control.end());
+  std::vector<std::wstring> want = kPlanted;
   std::sort(want.begin(), want.end());
-  ASSERT_EQ(control, want) << "a load by name did not take every planted DLL: the check would prove nothing";
-  for (const std::wstring& marker : control) fs::remove(folder / marker);
+  ASSERT_EQ(Listed(MarkersIn(folder)), Listed(want)) << "a load by name did not take every planted DLL: the check would prove nothing";
+  RemoveMarkers(folder);
+  // A program of the same flags that keeps the run time's own stack guard takes the planted bcrypt
+  // before its first line: the load that tessaly.exe's own guard must not make.
+  Process guard = Process::Start(folder / L"default_guard.exe", folder);
+  EXPECT_EQ(guard.WaitExit(), 0u);
+  const std::vector<std::wstring> taken = MarkersIn(folder);
+  ASSERT_NE(std::find(taken.begin(), taken.end(), L"bcrypt"), taken.end())
+      << "the run time's guard took " << Listed(taken) << ", not the planted bcrypt: the check would prove nothing";
+  RemoveMarkers(folder);
 
-  // The program, through start-up, both file dialogs and a composite.
+  // The program, through start-up, both file dialogs, a composite, About, the help and its end.
   // A planted DLL that was taken can keep the program from coming up at all: then the markers
   // tell why.
   Tessaly t;
@@ -89,15 +116,30 @@ TEST(DllSearch, NoDllPlantedBesideTheProgramIsLoaded) {
   } catch (const BenchError& e) {
     FAIL() << e.what() << "; planted DLLs loaded: " << Listed(MarkersIn(folder));
   }
-  EXPECT_EQ(Listed(MarkersIn(folder)), "none") << "loaded from the program's folder by start-up";
+  ExpectNoneLoadedBy(folder, "start-up");
   t.Load(kLoadBackground, Picture(L"background.bmp"));
   t.Load(kLoadInsert, Picture(L"insert.bmp"));
-  EXPECT_EQ(Listed(MarkersIn(folder)), "none") << "loaded from the program's folder by the open dialog";
+  ExpectNoneLoadedBy(folder, "the open dialog");
   t.Compose(work / L"out.bmp");
-  EXPECT_EQ(Listed(MarkersIn(folder)), "none") << "loaded from the program's folder by the save dialog or the composite";
+  ExpectNoneLoadedBy(folder, "the save dialog or the composite");
   EXPECT_TRUE(SameBytes(ExpectedComposite(Picture(L"background.bmp"), MaskOf(folder, kMedium), Picture(L"insert.bmp")),
                         work / L"out.bmp"));
   ExpectNothingShown(t);
+
+  HWND about = OpenAboutBySystemMenu(t, L"dll-search-system-menu");
+  ClickButton(about, IDOK);
+  ASSERT_TRUE(WaitFor([&] { return !::IsWindow(about); }));
+  ExpectNoneLoadedBy(folder, "the system menu or About");
+
+  const auto before = ProcessesNamed(L"hh.exe");
+  t.Menu(kHelp);
+  ExpectHelpViewerOn(t, before, folder / L"テサリー.chm");
+  ExpectNothingShown(t);
+  ExpectNoneLoadedBy(folder, "the help command");
+
+  t.Menu(kExitCommand);
+  EXPECT_EQ(t.process.WaitExit(), 0u);
+  ExpectNoneLoadedBy(folder, "the program's end");
 }
 
 }  // namespace
