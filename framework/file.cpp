@@ -11,12 +11,20 @@ FileErrorCause CFileException::OsErrorToCause(DWORD lOsError) {
     case ERROR_PATH_NOT_FOUND: case ERROR_INVALID_NAME: case ERROR_BAD_PATHNAME:
     case ERROR_INVALID_DRIVE: case ERROR_BAD_NETPATH: case ERROR_BAD_NET_NAME:
     case ERROR_FILENAME_EXCED_RANGE: case ERROR_DIRECTORY: case ERROR_INVALID_PARAMETER:
+    case ERROR_NOT_SAME_DEVICE:
       return FileErrorCause::badPath;
     case ERROR_TOO_MANY_OPEN_FILES:
       return FileErrorCause::tooManyOpenFiles;
     case ERROR_ACCESS_DENIED: case ERROR_WRITE_PROTECT: case ERROR_INVALID_ACCESS:
+    // What a rename onto the output answers where the name cannot be replaced (a folder of that
+    // name), and the codes of ReplaceFile's halves.
+    case ERROR_FILE_EXISTS: case ERROR_ALREADY_EXISTS: case ERROR_CANNOT_MAKE:
+    case ERROR_UNABLE_TO_REMOVE_REPLACED: case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
       return FileErrorCause::accessDenied;
     case ERROR_SHARING_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:  // another program has the file mapped into its memory
+    case ERROR_DELETE_PENDING:
       return FileErrorCause::sharingViolation;
     case ERROR_LOCK_VIOLATION:
       return FileErrorCause::lockViolation;
@@ -26,6 +34,8 @@ FileErrorCause CFileException::OsErrorToCause(DWORD lOsError) {
       return FileErrorCause::endOfFile;
     case ERROR_NOT_READY: case ERROR_CRC: case ERROR_SEEK: case ERROR_SECTOR_NOT_FOUND:
     case ERROR_WRITE_FAULT: case ERROR_READ_FAULT: case ERROR_GEN_FAILURE: case ERROR_IO_DEVICE:
+    // A network drive or a stick that went away.
+    case ERROR_DEV_NOT_EXIST: case ERROR_NETNAME_DELETED: case ERROR_UNEXP_NET_ERR: case ERROR_DEVICE_REMOVED:
       return FileErrorCause::hardIO;
     default:
       return FileErrorCause::generic;
@@ -97,19 +107,6 @@ BOOL CFile::Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pErr
   char fullPath[MAX_PATH];
   const DWORD length = ::GetFullPathNameA(lpszFileName, MAX_PATH, fullPath, nullptr);
   m_strFileName = length > 0 && length < MAX_PATH ? std::string(fullPath, length) : std::string(lpszFileName);
-  return TRUE;
-}
-
-BOOL CFile::CreateNew(const std::wstring& path, const std::string& reportName, CFileException* pError) {
-  Abort();
-  HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD code = ::GetLastError();
-    if (pError != nullptr) *pError = CFileException(CFileException::OsErrorToCause(code), LONG(code), reportName);
-    return FALSE;
-  }
-  m_hFile = handle;
-  m_strFileName = reportName;
   return TRUE;
 }
 

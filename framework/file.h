@@ -45,11 +45,6 @@ public:
 // Operations
   // Returns FALSE and fills *pError (if given) instead of raising.
   BOOL Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
-  // Creates a new file for writing only, exclusively, failing where one of that name exists
-  // (ERROR_FILE_EXISTS). The file is reached by its UTF-16 path, which may be an extended-length
-  // one; failures and writes name it by reportName. Returns FALSE and fills *pError instead of
-  // raising.
-  BOOL CreateNew(const std::wstring& path, const std::string& reportName, CFileException* pError);
   // Bytes delivered; fewer at end of file. A failure raises without a file name.
   UINT Read(void* lpBuf, UINT nCount);
   // A failure raises naming the file; a short write raises diskFull with code -1.
