@@ -28,13 +28,16 @@ BOOL Retried(CSaveCalls& calls, Attempt attempt) {
   }
 }
 
+// The path without its extended-length prefix.
+std::wstring ShownForm(const std::wstring& longForm) {
+  if (longForm.compare(0, 8, L"\\\\?\\UNC\\") == 0) return L"\\\\" + longForm.substr(8);
+  if (longForm.compare(0, 4, L"\\\\?\\") == 0) return longForm.substr(4);
+  return longForm;
+}
+
 // The path as a user reads it: without the extended-length prefix, in the ANSI code page.
 std::string ShownName(const std::wstring& longForm) {
-  std::wstring path = longForm;
-  if (path.compare(0, 8, L"\\\\?\\UNC\\") == 0)
-    path = L"\\\\" + path.substr(8);
-  else if (path.compare(0, 4, L"\\\\?\\") == 0)
-    path = path.substr(4);
+  const std::wstring path = ShownForm(longForm);
   return AfxAnsiPath(path.c_str(), path.size()).text;
 }
 
@@ -105,6 +108,19 @@ BOOL CSaveCalls::QueryInformation(HANDLE file, BY_HANDLE_FILE_INFORMATION* info)
   return ::GetFileInformationByHandle(file, info);
 }
 
+std::wstring CSaveCalls::FinalPathOf(HANDLE file) {
+  // Looked up, not imported: Windows XP has no such call.
+  using FinalPath = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
+  const auto finalPath = reinterpret_cast<FinalPath>(
+      reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "GetFinalPathNameByHandleW")));
+  if (finalPath == nullptr) return std::wstring();
+  std::wstring path(kLongestWidePath, L'\0');
+  const DWORD length = finalPath(file, &path[0], kLongestWidePath, 0);
+  if (length == 0 || length >= kLongestWidePath) return std::wstring();
+  path.resize(length);
+  return ShownForm(path);
+}
+
 BOOL CSaveCalls::WriteBytes(HANDLE file, const void* data, DWORD count, DWORD* written) {
   return ::WriteFile(file, data, count, written, nullptr);
 }
@@ -153,6 +169,24 @@ void CSaveCalls::Pause(DWORD milliseconds) { ::Sleep(milliseconds); }
 
 // The save.
 
+bool CFileSave::LeadsElsewhere(const std::wstring& path) {
+  // A link that the system does not show as a reparse point (Wine's view of a symbolic link of
+  // the Unix side): the name opened resolves to another. Folders are compared only where both
+  // are on one drive letter, as a mapped or substituted drive resolves to another form of itself.
+  HANDLE file = m_calls.OpenFile(m_path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 OPEN_EXISTING, 0);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  std::wstring resolved = m_calls.FinalPathOf(file);
+  m_calls.CloseFile(file);
+  if (resolved.empty()) return false;
+  std::wstring named = ComparableForm(path);
+  ::CharUpperBuffW(&resolved[0], DWORD(resolved.size()));
+  const size_t namedSlash = named.find_last_of(L'\\'), resolvedSlash = resolved.find_last_of(L'\\');
+  if (named.substr(namedSlash + 1) != resolved.substr(resolvedSlash + 1)) return true;
+  const bool sameDrive = named.size() > 2 && resolved.size() > 2 && named[1] == L':' && named.compare(0, 2, resolved, 0, 2) == 0;
+  return sameDrive && named.substr(0, namedSlash) != resolved.substr(0, resolvedSlash);
+}
+
 CFileSave::~CFileSave() { Abandon(); }
 
 void CFileSave::Begin(const std::wstring& path, const std::string& reportName) {
@@ -174,8 +208,9 @@ void CFileSave::Begin(const std::wstring& path, const std::string& reportName) {
 
   // The one condition: a rename would give a second name the old content, or put a plain file
   // where a link was.
-  const bool writeInPlace =
-      m_existed && (m_old.nNumberOfLinks > 1 || (m_old.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0);
+  const bool writeInPlace = m_existed && (m_old.nNumberOfLinks > 1 ||
+                                          (m_old.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+                                          LeadsElsewhere(path));
   if (!writeInPlace) {
     static LONG s_tries = 0;
     const DWORD seed = ::GetTickCount() ^ (::GetCurrentProcessId() << 16);

@@ -61,6 +61,9 @@ public:
 
   virtual HANDLE OpenFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition, DWORD flags);
   virtual BOOL QueryInformation(HANDLE file, BY_HANDLE_FILE_INFORMATION* info);
+  // The path that the system resolved the open file's name to (GetFinalPathNameByHandleW, where
+  // the system has it: Vista and later), without its \\?\ prefix; empty where it gives none.
+  virtual std::wstring FinalPathOf(HANDLE file);
   virtual BOOL WriteBytes(HANDLE file, const void* data, DWORD count, DWORD* written);
   // Moves the file's end to length (SetFilePointerEx, SetEndOfFile); the position stays there.
   virtual BOOL SetLength(HANDLE file, ULONGLONG length);
@@ -110,6 +113,8 @@ private:
   // Cleans up (Abandon) and raises the error, naming the output, with what is left on the disk.
   [[noreturn]] void Fail(DWORD code);
   [[noreturn]] void Fail(tessaly::FileErrorCause cause, LONG code);
+  // The output's name resolves to another file's name: a link the system shows as no reparse point.
+  bool LeadsElsewhere(const std::wstring& path);
   // Closes what is open; deletes the new file beside the output, tried again where it is held,
   // and keeps its name where it stays; in place, takes back a reserve that nothing was written
   // into. Does nothing after Commit, or a second time.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,11 @@ public:
 
   HANDLE OpenFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) override {
     // Only the opens that create or write count: the look at the old file is no fault of the save's.
-    if (access != FILE_READ_ATTRIBUTES && Trips(Call::open)) return INVALID_HANDLE_VALUE;
-    return CSaveCalls::OpenFile(path, access, share, disposition, flags);
+    if (access == FILE_READ_ATTRIBUTES) return CSaveCalls::OpenFile(path, access, share, disposition, flags);
+    if (Trips(Call::open)) return INVALID_HANDLE_VALUE;
+    HANDLE file = CSaveCalls::OpenFile(path, access, share, disposition, flags);
+    m_writing.insert(file);
+    return file;
   }
   BOOL QueryInformation(HANDLE file, BY_HANDLE_FILE_INFORMATION* info) override {
     return !Trips(Call::query) && CSaveCalls::QueryInformation(file, info);
@@ -53,7 +57,7 @@ public:
   }
   BOOL CloseFile(HANDLE file) override {
     // A close that fails still closes, as CloseHandle's failures do not keep the handle.
-    if (Trips(Call::close)) {
+    if (m_writing.erase(file) != 0 && Trips(Call::close)) {
       CSaveCalls::CloseFile(file);
       ::SetLastError(m_code);
       return FALSE;
@@ -86,6 +90,7 @@ private:
 
   std::vector<Fault> m_faults;
   DWORD m_code = 0;
+  std::set<HANDLE> m_writing;  // the handles of the opens that count
 };
 
 const std::vector<std::uint8_t> kOld = {'o', 'l', 'd'};
@@ -165,7 +170,7 @@ TEST(FileSave, EachFailingCallEndsInAStateTheErrorTells) {
        false, 0},
       {"the flush fails", {{Call::flush, ERROR_IO_DEVICE}}, true, Old, FileErrorCause::hardIO, ERROR_IO_DEVICE, false,
        0},
-      {"the close fails", {{Call::close, ERROR_IO_DEVICE, 2, 1}}, true, Old, FileErrorCause::hardIO,
+      {"the close fails", {{Call::close, ERROR_IO_DEVICE, 1, 1}}, true, Old, FileErrorCause::hardIO,
        ERROR_IO_DEVICE, false, 0},
       {"the attributes refused", {{Call::attributes, denied}}, true, Old, FileErrorCause::accessDenied, denied, true, 0},
       {"held for good at the rename", {{Call::move, sharing}}, true, Old, FileErrorCause::sharingViolation, sharing,
