@@ -281,8 +281,9 @@ TEST(FileSave, AFileWithASecondNameIsWrittenInPlaceAndAFullDiskLeavesItWhole) {
   winbench::WriteFileBytes(out, kOld);
   ASSERT_TRUE(LinkTo(out, other));
 
-  // The full disk while the room is made, before any old byte is written: old and whole.
-  FaultyCalls full({{Call::write, ERROR_DISK_FULL}});
+  // The full disk while the room is made (its second chunk), before any old byte is written: the
+  // old bytes, at the old length.
+  FaultyCalls full({{Call::write, ERROR_DISK_FULL, 2}});
   const Outcome refused = Save(full, out);
   EXPECT_TRUE(refused.inPlace);
   ASSERT_TRUE(refused.raised);
