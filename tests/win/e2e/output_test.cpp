@@ -129,7 +129,9 @@ TEST(Output, DeviceNamesAreRefusedAtOnceWhereverTheyAreTyped) {
   // folder before a bare name and the default extension after it; a name in a folder that does
   // not exist it leaves as typed.
   for (const Device d : {Device{L"COM1", L"\\COM1.bmp"}, Device{L"CON", L"\\CON.bmp"}, Device{L"AUX", L"\\AUX.bmp"},
-                         Device{L"C:\\n\\COM1", L"C:\\n\\COM1"}, Device{L"CON.bmp", L"\\CON.bmp"}}) {
+                         Device{L"C:\\n\\COM1", L"C:\\n\\COM1"}, Device{L"CON.bmp", L"\\CON.bmp"},
+                         // Windows reads a device's name up to its first colon too; a stream is none.
+                         Device{L"CON:x", L""}, Device{L"COM1:", L""}, Device{L"background.bmp:x", L""}}) {
     SCOPED_TRACE(Utf8(d.typed));
     t.Load(kLoadBackground, d.typed);
     ExpectNotAFile(t, d.shownAs);
