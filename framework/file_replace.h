@@ -14,8 +14,8 @@
 //    MOVEFILE_WRITE_THROUGH), which the file system does at once. Never through a backup name:
 //    that is two renames, and between them the output's name is empty.
 //  - in place: where the rename would break what the output is (it has more than one name, it is
-//    a reparse point or symbolic link, or its folder refuses the new file while the output itself
-//    may be written), into the output itself. Reserve() first writes the file out to its new
+//    a reparse point or symbolic link, its name resolves to another file's, or its folder refuses
+//    the new file while the output itself may be written), into the output itself. Reserve() first writes the file out to its new
 //    length past its old end, so that a full disk is found before any old byte is overwritten;
 //    Commit sets the end, flushes and closes.
 //
@@ -26,8 +26,10 @@
 //     where the new file was already whole it adds that the old file is kept (outputKept()).
 //  3. As 2, but the new file beside the output could not be deleted: the report also names it
 //     (leftover()) and says that it may be deleted.
-// Nothing else is left on the disk. Written in place, a device that fails after the first old byte
-// is written (a stick pulled out) leaves the output damaged; the report names the output.
+// Nothing else is left on the disk. A program killed or a machine stopped during the save leaves
+// the output whole, old or new, and may leave the new file beside it under its ~tessaly- name
+// (the help says so). Written in place, a device that fails after the first old byte is written
+// (a stick pulled out) leaves the output damaged; the report names the output.
 //
 // A sharing violation or access denied at the rename or at the delete (a virus scanner or the
 // search indexer opening the new file the moment it is closed) is tried again, a few times within
