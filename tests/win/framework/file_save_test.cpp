@@ -322,3 +322,19 @@ TEST(FileSave, LongFormsKeepShortPathsAndTheDeviceNamespace) {
 }
 
 }  // namespace
+
+TEST(SameFile, OneFileIsKnownUnderEveryNameThatReachesIt) {
+  const fs::path dir = winbench::FreshWorkDir(L"same-file");
+  const fs::path mask = dir / L"m170.dat", other = dir / L"m150.dat", linked = dir / L"copy.bmp";
+  winbench::WriteFileBytes(mask, kOld);
+  winbench::WriteFileBytes(other, kOld);
+  ASSERT_TRUE(LinkTo(mask, linked));
+  const std::wstring upper = dir.wstring() + L"\\M170.DAT";
+  const std::wstring roundabout = dir.wstring() + L"\\sub\\..\\m170.dat";
+  EXPECT_TRUE(AfxIsSameFile(upper, mask.wstring())) << "case";
+  EXPECT_TRUE(AfxIsSameFile(roundabout, mask.wstring())) << "a folder and back";
+  EXPECT_TRUE(AfxIsSameFile(linked.wstring(), mask.wstring())) << "a second name";
+  EXPECT_TRUE(AfxIsSameFile((dir / L"m130.dat").wstring(), dir.wstring() + L"\\M130.dat")) << "a file not there yet";
+  EXPECT_FALSE(AfxIsSameFile(other.wstring(), mask.wstring()));
+  EXPECT_FALSE(AfxIsSameFile((dir / L"m130.dat").wstring(), mask.wstring()));
+}
