@@ -9,6 +9,7 @@
 #include "app/texts.h"  // generated from app/texts.txt
 #include "compositor/compose.h"
 #include "framework/cfile_layer.h"
+#include "framework/file_replace.h"
 
 namespace {
 
@@ -169,6 +170,11 @@ void CComposerDlg::OnCompose() {
   if (result == CFileDialog::idUnusableName) ReportUnusableName(dialog);
   if (result != IDOK) return;
   const std::string outputPath = dialog.GetPathName();
+  // A composite under a mask's name would be taken for that mask by every later run.
+  if (IsProgramFile(outputPath)) {
+    MessageBoxNaming(kProgramFileAsOutput, outputPath);
+    return;
+  }
 
   // As in LoadPicture: the hourglass for the blend, left to the next mouse move to replace.
   BeginWaitCursor();
@@ -197,6 +203,18 @@ void CComposerDlg::OnCompose() {
   }
 
   RestoreWaitCursor();
+}
+
+bool CComposerDlg::IsProgramFile(const std::string& outputPath) const {
+  // By the program's folder in UTF-16, which is there even where the masks have no narrow path.
+  const std::wstring output = AfxWideText(outputPath, CP_ACP);
+  const std::wstring moduleW = AfxGetModulePathW(nullptr);
+  const size_t folderEnd = moduleW.find_last_of(L"\\/");
+  if (folderEnd == std::wstring::npos) return false;
+  const std::wstring folder = moduleW.substr(0, folderEnd + 1);
+  for (const char* mask : {kMaskLargeName, kMaskMediumName, kMaskSmallName})
+    if (AfxIsSameFile(output, folder + AfxWideText(mask, CP_ACP))) return true;
+  return AfxIsSameFile(output, m_strHelpPath.empty() ? folder + kHelpFileName : m_strHelpPath);
 }
 
 void CComposerDlg::ReportUnusableName(const CFileDialog& dialog) {

@@ -41,6 +41,8 @@ private:
   void MessageBoxNaming(const MessageText& message, const std::string& fileName);
   // The mask file of a size choice, or an empty path for no choice.
   const char* MaskPathFor(int nSize) const;
+  // The output would be one of the program's own files: a mask or the help file beside it.
+  bool IsProgramFile(const std::string& outputPath) const;
   // The data file locations, from the executable's own directory.
   void LocateDataFiles();
 

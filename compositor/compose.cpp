@@ -97,6 +97,7 @@ void composePictures(const ComposeJob& job, FileLayer& files) {
   files.requireWritable(job.outputPath);
   const std::unique_ptr<Replacement> outputFile = files.createReplacement(job.outputPath);
   std::vector<std::uint8_t> outputBlock(kBlockLength);
+  outputFile->reserve(job.header.size() + std::uint64_t(kPixelDataSize));
   outputFile->write(job.header.data(), job.header.size());
 
   background.skipTo(backgroundOffset);

@@ -1,7 +1,9 @@
 #pragma once
 // A failed file operation: what went wrong, the operating system's own code for it, and the
 // file's name as far as the failing operation knows it (opening, creating and writing name the
-// file; a failed read or close names none).
+// file; a failed read or close names none). A failed save also says what it left on the disk: that
+// the file it was to replace is kept as it was, and the name of a file of its own that it could not
+// delete.
 #include <exception>
 #include <string>
 
@@ -35,10 +37,19 @@ public:
   const std::string& fileName() const noexcept { return m_fileName; }
   const char* what() const noexcept override { return "file error"; }
 
+  // The save failed after the new file was whole, and the old one is kept under its name.
+  bool outputKept() const noexcept { return m_outputKept; }
+  void setOutputKept() noexcept { m_outputKept = true; }
+  // A file the save made and could not delete afterwards; empty where none is left.
+  const std::string& leftover() const noexcept { return m_leftover; }
+  void setLeftover(std::string name) { m_leftover = std::move(name); }
+
 private:
   FileErrorCause m_cause;
   long m_osError;
   std::string m_fileName;
+  bool m_outputKept = false;
+  std::string m_leftover;
 };
 
 // A short English name of the cause ("file not found", "sharing violation", ...), for tools.

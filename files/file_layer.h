@@ -36,15 +36,28 @@ public:
   virtual void close() = 0;
 };
 
-// A new file that is to take the place of the file at a path only once it is whole. It is written
-// under a name of the layer's own in the same folder, created so that it never replaces a file
-// that exists there, and its writes name the path it is to replace. close() makes its bytes
-// durable (flushed to the disk) and closes it; putInPlace() then gives it that path.
-// Destroyed without having been put in place (a failure anywhere before, putInPlace's own
-// included) it is closed and removed: the file at the path is left as it was, and nothing is left
-// beside it.
+// The new content of the file at a path, which takes the place of the old only once it is whole.
+// Its writes name the path it is to replace; close() makes its bytes durable (flushed to the disk)
+// and closes it; putInPlace() then gives it that path. A save ends in one of three states, and a
+// failure says which:
+//  1. putInPlace() returned: the new content under the path, nothing beside it.
+//  2. A failure raised (putInPlace's own included) or the Replacement destroyed before
+//     putInPlace(): the file at the path as it was, nothing beside it. Where the failure came
+//     after the new content was whole, the FileError says that the old file is kept
+//     (outputKept()).
+//  3. As 2, but a file of the layer's own that could not be deleted is left beside it: the
+//     FileError names it (leftover()).
+// The layer writes beside the file, under a name of its own created so that it never replaces a
+// file that exists there, and renames it over the path in one step. Where a rename would break
+// what the file is (a file with a second name, a symbolic link, a folder that takes no new file)
+// it writes into the file itself, its whole new length reserved (reserve()) before any old byte
+// is overwritten: a full disk is then found while the old content is whole, but a device that
+// fails half-way through the writes leaves the file damaged.
 class Replacement : public File {
 public:
+  // Makes room for length bytes before the first write, where the layer writes in place; a full
+  // disk raises here, with the file at the path as it was.
+  virtual void reserve(std::uint64_t length) { (void)length; }
   // Closes the file first if it is still open. A failure raises a FileError naming the path to be
   // replaced, which is then as it was before.
   virtual void putInPlace() = 0;

@@ -112,19 +112,43 @@ private:
   std::shared_ptr<NativeFileLayer::OpenFiles> m_open;
 };
 
+// The save of the POSIX layer, in the same three end states as every layer's (file_layer.h).
+// Beside the output: a hidden file of its folder, its mode the old file's, made durable by fsync,
+// then rename(2) over the output, then fsync of the folder. In place (a hard link, a symbolic
+// link, a folder that takes no new file): the room reserved by posix_fallocate before any old
+// byte is written, the end set, fsync.
 class NativeReplacement : public Replacement {
 public:
-  NativeReplacement(int fd, std::string temporaryPath, std::string path)
-      : m_fd(fd), m_temporaryPath(std::move(temporaryPath)), m_path(std::move(path)) {}
+  // Beside: fd is the new file at temporaryPath. In place: temporaryPath is empty, fd the output.
+  NativeReplacement(int fd, std::string temporaryPath, std::string path, bool existed, off_t oldLength = 0)
+      : m_fd(fd),
+        m_temporaryPath(std::move(temporaryPath)),
+        m_path(std::move(path)),
+        m_existed(existed),
+        m_oldLength(oldLength) {}
 
-  ~NativeReplacement() override {
-    if (m_fd >= 0) ::close(m_fd);
-    if (!m_placed) ::unlink(m_temporaryPath.c_str());
-  }
+  ~NativeReplacement() override { abandon(); }
 
   std::size_t read(void*, std::size_t) override { raise(EBADF, std::string()); }
 
-  void write(const void* data, std::size_t count) override { writeFully(m_fd, data, count, m_path); }
+  void reserve(std::uint64_t length) override {
+    if (!m_temporaryPath.empty()) return;  // beside: the writes themselves find a full disk
+    const int error = ::posix_fallocate(m_fd, 0, off_t(length));
+    // A file system without the call (EOPNOTSUPP, EINVAL) reserves nothing; the writes then find
+    // a full disk half-way, which in place the help warns of.
+    if (error != 0 && error != EOPNOTSUPP && error != EINVAL) fail(error);
+  }
+
+  void write(const void* data, std::size_t count) override {
+    try {
+      writeFully(m_fd, data, count, m_path);
+    } catch (FileError& e) {
+      abandon();
+      if (!m_leftover.empty()) e.setLeftover(m_leftover);
+      throw;
+    }
+    m_written += count;
+  }
 
   std::uint64_t length() override { return lengthOf(m_fd); }
 
@@ -132,33 +156,61 @@ public:
   // rename must not leave an empty or partial file under it.
   void close() override {
     if (m_fd < 0) return;
+    if (m_temporaryPath.empty() && ::ftruncate(m_fd, off_t(m_written)) != 0) fail(errno);
+    if (::fsync(m_fd) != 0) fail(errno);
     const int fd = m_fd;
     m_fd = -1;
-    if (::fsync(fd) != 0) {
-      const int error = errno;
-      ::close(fd);
-      raise(error, m_path);
-    }
-    if (::close(fd) != 0) raise(errno, m_path);
+    if (::close(fd) != 0) fail(errno);
+    m_whole = true;
   }
 
   void putInPlace() override {
     close();
-    if (::rename(m_temporaryPath.c_str(), m_path.c_str()) != 0) raise(errno, m_path);
-    m_placed = true;
-    // The new name itself made durable; a folder that cannot be synced changes nothing of it.
-    const int folder = ::open(folderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-      ::fsync(folder);
-      ::close(folder);
+    if (!m_temporaryPath.empty()) {
+      if (::rename(m_temporaryPath.c_str(), m_path.c_str()) != 0) fail(errno);
+      // The new name itself made durable; a folder that cannot be synced changes nothing of it.
+      const int folder = ::open(folderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+      }
     }
+    m_placed = true;
   }
 
 private:
+  // Cleans up and raises error naming the output, with what the save leaves on the disk.
+  [[noreturn]] void fail(int error) {
+    FileError failure(causeOfErrno(error), error, m_path);
+    abandon();
+    if (m_whole && m_existed) failure.setOutputKept();
+    if (!m_leftover.empty()) failure.setLeftover(m_leftover);
+    throw failure;
+  }
+
+  void abandon() {
+    if (m_placed || m_abandoned) return;
+    m_abandoned = true;
+    if (m_fd >= 0) {
+      // In place with nothing written yet: a reserve taken back.
+      if (m_temporaryPath.empty() && m_written == 0) (void)::ftruncate(m_fd, m_oldLength);
+      ::close(m_fd);
+      m_fd = -1;
+    }
+    if (!m_temporaryPath.empty() && ::unlink(m_temporaryPath.c_str()) != 0 && errno != ENOENT)
+      m_leftover = m_temporaryPath;
+  }
+
   int m_fd;
   std::string m_temporaryPath;
   std::string m_path;
+  bool m_existed;
+  off_t m_oldLength;  // in place: the output's length before the save
+  std::uint64_t m_written = 0;
+  bool m_whole = false;
   bool m_placed = false;
+  bool m_abandoned = false;
+  std::string m_leftover;
 };
 
 }  // namespace
@@ -235,24 +287,39 @@ void NativeFileLayer::requireWritable(const std::string& path) {
 }
 
 std::unique_ptr<Replacement> NativeFileLayer::createReplacement(const std::string& path) {
-  // An existing output keeps its permissions in the file that replaces it.
-  struct stat existing;
-  const bool replacing = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  // What the output is: a rename would put a plain file where a symbolic link was, or leave its
+  // other names the old content.
+  struct stat link, existing;
+  const bool existed = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  const bool inPlace =
+      existed && ((::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) || existing.st_nlink > 1);
 
-  const std::string stem = folderOf(path) + "/.tessaly-" + std::to_string(::getpid()) + "-";
-  for (;;) {
-    const std::string temporaryPath = stem + std::to_string(g_replacementCount++) + ".tmp";
-    const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      const int error = errno;
-      // Creating fails with ENOENT only when the folder is missing.
-      throw FileError(error == ENOENT ? FileErrorCause::badPath : causeOfErrno(error), error, path);
+  if (!inPlace) {
+    const std::string stem = folderOf(path) + "/.tessaly-" + std::to_string(::getpid()) + "-";
+    for (;;) {
+      const std::string temporaryPath = stem + std::to_string(g_replacementCount++) + ".tmp";
+      const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+      if (fd < 0) {
+        if (errno == EEXIST) continue;
+        const int error = errno;
+        if (error == EACCES && existed) break;  // a folder that takes no new file: in place
+        // Creating fails with ENOENT only when the folder is missing.
+        throw FileError(error == ENOENT ? FileErrorCause::badPath : causeOfErrno(error), error, path);
+      }
+      auto replacement = std::make_unique<NativeReplacement>(fd, temporaryPath, path, existed);
+      // An existing output keeps its permissions in the file that replaces it.
+      if (existed && ::fchmod(fd, existing.st_mode & 07777) != 0) {
+        const int error = errno;
+        replacement.reset();  // removes the new file
+        raise(error, path);
+      }
+      return replacement;
     }
-    auto replacement = std::make_unique<NativeReplacement>(fd, temporaryPath, path);
-    if (replacing) ::fchmod(fd, existing.st_mode & 07777);
-    return replacement;
   }
+
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) raiseOpenError(errno, path);
+  return std::make_unique<NativeReplacement>(fd, std::string(), path, true, existing.st_size);
 }
 
 }  // namespace tessaly

@@ -7,8 +7,11 @@
 // violation). Error codes are errno values; a sharing violation, which no system call reports,
 // carries kNoOsError, as does a device refused as not a file. A missing folder is a bad path, a
 // folder's own name access denied. Files are opened without waiting for a device (O_NONBLOCK) and
-// anything but a regular file is refused. A replacement is a hidden file of the output's folder,
-// made durable by fsync before rename(2) gives it the output's name.
+// anything but a regular file is refused. A replacement is a hidden file of the output's folder
+// with the old file's mode, made durable by fsync before rename(2) gives it the output's name
+// (the folder synced after); a hard link, a symbolic link, or an output whose folder takes no new
+// file is written in place, its room reserved by posix_fallocate before any old byte is written.
+// A failure ends in one of the three states of file_layer.h.
 #include <memory>
 #include <set>
 #include <string>

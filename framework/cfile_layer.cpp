@@ -25,59 +25,23 @@ private:
   CFile m_file;  // closes itself, without raising, when destroyed open
 };
 
-// The output's replacement: a new file beside it, which every failure reports under the output's
-// name, the name the user chose.
+// The output's replacement: the save of framework/file_replace.h, whose failures name the output
+// by the name the user chose.
 class CFileReplacement : public tessaly::Replacement {
 public:
-  CFileReplacement(std::wstring temporaryPath, std::wstring targetPath, std::string targetName)
-      : m_temporaryPath(std::move(temporaryPath)),
-        m_targetPath(std::move(targetPath)),
-        m_targetName(std::move(targetName)) {}
-
-  ~CFileReplacement() override {
-    m_file.Abort();
-    if (m_created && !m_placed) ::DeleteFileW(AfxLongPathForm(m_temporaryPath).c_str());
+  CFileReplacement(const std::wstring& targetPath, const std::string& targetName) {
+    m_save.Begin(targetPath, targetName);
   }
 
-  // Creates the file; FALSE where one of its name exists already.
-  BOOL Create() {
-    CFileException error(FileErrorCause::generic, 0, std::string());
-    if (m_file.CreateNew(AfxLongPathForm(m_temporaryPath), m_targetName, &error)) {
-      m_created = true;
-      return TRUE;
-    }
-    if (error.osError() == ERROR_FILE_EXISTS || error.osError() == ERROR_ALREADY_EXISTS) return FALSE;
-    throw error;
-  }
-
-  std::size_t read(void* buffer, std::size_t count) override { return m_file.Read(buffer, ChunkOf(count)); }
-  void write(const void* data, std::size_t count) override { m_file.Write(data, ChunkOf(count)); }
-  std::uint64_t length() override { return m_file.GetLength(); }
-
-  void close() override {
-    if (!m_file.IsOpen()) return;
-    m_file.Flush();
-    try {
-      m_file.Close();
-    } catch (const CFileException& e) {
-      throw CFileException(e.cause(), e.osError(), m_targetName);
-    }
-  }
-
-  void putInPlace() override {
-    close();
-    const DWORD error = AfxPutFileInPlace(m_temporaryPath, m_targetPath);
-    if (error != ERROR_SUCCESS) CFileException::ThrowOsError(error, m_targetName);
-    m_placed = true;
-  }
+  std::size_t read(void*, std::size_t) override { CFileException::ThrowOsError(ERROR_ACCESS_DENIED); }
+  void write(const void* data, std::size_t count) override { m_save.Write(data, ChunkOf(count)); }
+  std::uint64_t length() override { return m_save.Length(); }
+  void reserve(std::uint64_t length) override { m_save.Reserve(length); }
+  void close() override { m_save.Close(); }
+  void putInPlace() override { m_save.Commit(); }
 
 private:
-  CFile m_file;
-  std::wstring m_temporaryPath;
-  std::wstring m_targetPath;
-  std::string m_targetName;
-  bool m_created = false;  // by this object: only then is it this object's to remove
-  bool m_placed = false;
+  CFileSave m_save;  // destroyed before Commit: cleans up
 };
 
 // The full UTF-16 form of a path held in the ANSI code page.
@@ -110,10 +74,5 @@ void CFileLayer::requireWritable(const std::string& path) {
 }
 
 std::unique_ptr<tessaly::Replacement> CFileLayer::createReplacement(const std::string& path) {
-  const std::wstring target = FullWidePath(path);
-  // Names that differ from one run and one process to the next; one that exists is passed over.
-  for (DWORD n = ::GetTickCount() ^ (::GetCurrentProcessId() << 16);; ++n) {
-    auto replacement = std::make_unique<CFileReplacement>(AfxNameBeside(target, n, L".tmp"), target, path);
-    if (replacement->Create()) return replacement;
-  }
+  return std::make_unique<CFileReplacement>(FullWidePath(path), path);
 }

@@ -1,8 +1,7 @@
 #pragma once
 // The file layer over CFile, so that the file errors of whoever works through it (the blend run)
-// are CFileExceptions and reach the framework's report unchanged. A replacement is a file of the
-// output's folder named ~tessaly-XXXXXXXX.tmp, flushed to the disk and closed before it takes the
-// output's name.
+// are CFileExceptions and reach the framework's report unchanged. A replacement is the save of
+// framework/file_replace.h, whose header states how it writes and how it can end.
 #include "files/file_layer.h"
 
 class CFileLayer : public tessaly::FileLayer {

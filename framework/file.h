@@ -1,8 +1,8 @@
 #pragma once
 // A file of the disk, opened by name and used through its handle; every failure is raised as a
-// CFileException. Only disk files open: a device name (CON, NUL, COM1, ... also with a folder or
-// an extension) is refused before anything is opened, and a handle that turns out to be no disk
-// file (a pipe, a device reached another way) is closed at once; both raise cause notAFile.
+// CFileException. Only disk files open: a name that can be no file (IsNoFileName) is refused
+// before anything is opened, and a handle that turns out to be no disk file (a pipe, a device
+// reached another way) is closed at once; both raise cause notAFile.
 #include <windows.h>
 
 #include <string>
@@ -29,10 +29,14 @@ public:
     modeCreate = 0x1000,  // create, or truncate an existing file to zero length
   };
 
-  // The path names a device of the system rather than a file: CON, PRN, AUX, NUL, COM1-COM9,
-  // LPT1-LPT9, CONIN$, CONOUT$, also with a folder before it, an extension after it or spaces
-  // before the extension (C:\x\COM1, CON.bmp), as Windows reads such names.
+  // The path names a device of the system rather than a file, as Windows reads its last part: up
+  // to the first dot or colon, spaces before that ignored, CON, PRN, AUX, NUL, COM1-COM9,
+  // LPT1-LPT9 (the superscript digits 1, 2 and 3 counted as digits), CONIN$ or CONOUT$ (C:\x\COM1,
+  // CON.bmp, COM1:, lpt1 .bmp). COM0, LPT0 and CLOCK$ are no devices.
   static bool IsDeviceName(const char* lpszFileName);
+  // The path can name no file of a disk: a device name, the device namespace (\\.\, \??\,
+  // \\?\GLOBALROOT) or a stream of a file (a colon in its last part). Refused before any open.
+  static bool IsNoFileName(const char* lpszFileName);
 
   CFile() = default;
   // Opens at once; a failure raises a CFileException naming the path as given.
@@ -45,11 +49,6 @@ public:
 // Operations
   // Returns FALSE and fills *pError (if given) instead of raising.
   BOOL Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
-  // Creates a new file for writing only, exclusively, failing where one of that name exists
-  // (ERROR_FILE_EXISTS). The file is reached by its UTF-16 path, which may be an extended-length
-  // one; failures and writes name it by reportName. Returns FALSE and fills *pError instead of
-  // raising.
-  BOOL CreateNew(const std::wstring& path, const std::string& reportName, CFileException* pError);
   // Bytes delivered; fewer at end of file. A failure raises without a file name.
   UINT Read(void* lpBuf, UINT nCount);
   // A failure raises naming the file; a short write raises diskFull with code -1.

@@ -39,8 +39,13 @@ void ShowStop(HWND hwndOwner, const wchar_t* text) noexcept {
 }  // namespace
 
 std::wstring AfxFileErrorText(const tessaly::FileError& error) {
-  if (error.fileName().empty()) return AfxNamingText(CauseText(error.cause()), kUnnamedFile, kTextCodePage);
-  return AfxNamingText(CauseText(error.cause()), error.fileName());
+  std::wstring text = error.fileName().empty()
+                          ? AfxNamingText(CauseText(error.cause()), kUnnamedFile, kTextCodePage)
+                          : AfxNamingText(CauseText(error.cause()), error.fileName());
+  // What a failed save left on the disk, each on a line of its own.
+  if (error.outputKept()) text += L"\n" + AfxNamingText(kOutputKeptText, error.fileName());
+  if (!error.leftover().empty()) text += L"\n" + AfxNamingText(kLeftoverText, error.leftover());
+  return text;
 }
 
 void AfxReportFileError(const tessaly::FileError& error, HWND hwndOwner) noexcept {

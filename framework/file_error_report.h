@@ -8,7 +8,8 @@
 
 // The text for a file error: the message of its cause with the file's name (in the ANSI code page,
 // as the program holds it) filled in, or the framework's word for an unnamed file where the
-// failing operation knew no name.
+// failing operation knew no name; for a failed save, a line that the file it was to replace is
+// kept, and one that names the file it left beside it, where it says so.
 std::wstring AfxFileErrorText(const tessaly::FileError& error);
 
 // Shows the text in a message box owned by hwndOwner, with a stop icon and the application's

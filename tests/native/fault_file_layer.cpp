@@ -71,6 +71,8 @@ public:
 
   std::uint64_t length() override { return m_real->length(); }
 
+  void reserve(std::uint64_t length) override { m_real->reserve(length); }
+
   void close() override {
     if (!m_open) return;
     m_open = false;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <iostream>
+#include <thread>
 
 #include "tessaly_driver.h"
 
@@ -15,7 +17,8 @@ namespace {
 
 const wchar_t kDiskFullAfterName[] = L" の書き込み中にディスクがいっぱいになりました。";
 const wchar_t kNotAFileAfterName[] = L" はファイルではないため、使えません。";
-const wchar_t kInUseAfterName[] = L" は使用中のため、アクセスできません（共有違反）。";
+const wchar_t kProgramFileAfterName[] =
+    L" はテサリーが使うファイルのため、保存先にできません。別の名前を付けて保存してください。";
 const std::vector<std::uint8_t> kOld = {'o', 'l', 'd'};
 
 std::vector<std::wstring> NamesIn(const fs::path& folder) {
@@ -144,17 +147,168 @@ TEST(Output, DeviceNamesAreRefusedAtOnceWhereverTheyAreTyped) {
   EXPECT_TRUE(fs::is_empty(dir));
 }
 
-TEST(Output, MaskChosenAsTheOutputIsRefusedAndKept) {
-  const fs::path dir = FreshWorkDir(L"mask-as-output");
+TEST(Output, TheProgramsOwnFilesAreRefusedAsOutputsAndKept) {
+  const fs::path dir = FreshWorkDir(L"program-files-as-output");
   const fs::path program = dir / L"program";
   CopyDist(program);
-  const auto mask = ReadFileBytes(program / L"m150.dat");
   const std::vector<std::wstring> programFiles = NamesIn(program);
   Tessaly t = Tessaly::Start(dir, program);
   t.Load(kLoadBackground, Picture(L"background.bmp"));
   t.Load(kLoadInsert, Picture(L"insert.bmp"));
-  t.ComposeOver(program / L"m150.dat");
-  ExpectReportNaming(t, program / L"m150.dat", nullptr, kInUseAfterName);
-  EXPECT_EQ(ReadFileBytes(program / L"m150.dat"), mask);
+  // 中 is checked: the other two masks are not open, and would be written if nothing refused them.
+  for (const wchar_t* name : {L"m170.dat", L"m150.dat", L"m130.dat", L"テサリー.chm"}) {
+    SCOPED_TRACE(Utf8(name));
+    const auto before = ReadFileBytes(program / name);
+    t.ComposeOver(program / name);
+    ExpectNamingMessageAndOk(t.WaitMessage(), (program / name).wstring(), kProgramFileAfterName, kFileNameCaption);
+    ExpectNothingShown(t);
+    EXPECT_EQ(ReadFileBytes(program / name), before);
+  }
   EXPECT_EQ(NamesIn(program), programFiles);
+
+  // The large mask still gives the large composite.
+  t.Click(kLarge);
+  const fs::path out = dir / L"large.bmp";
+  t.Compose(out);
+  ExpectNothingShown(t);
+  EXPECT_TRUE(SameBytes(ExpectedComposite(Picture(L"background.bmp"), MaskOf(DistDir(), kLarge), Picture(L"insert.bmp")),
+                        out));
+}
+
+// The number of names of a file (its hard links).
+DWORD LinksOf(const fs::path& file) {
+  HANDLE h = ::CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+  BY_HANDLE_FILE_INFORMATION info = {};
+  ::GetFileInformationByHandle(h, &info);
+  ::CloseHandle(h);
+  return info.nNumberOfLinks;
+}
+
+TEST(Output, WhatTheOutputIsStaysWhatItWas) {
+  const fs::path dir = FreshWorkDir(L"what-it-is");
+  const fs::path hidden = dir / L"hidden.bmp", linked = dir / L"linked.bmp", other = dir / L"other-name.bmp";
+  WriteFileBytes(hidden, kOld);
+  ASSERT_TRUE(::SetFileAttributesW(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN));
+  WriteFileBytes(linked, kOld);
+  ASSERT_TRUE(::CreateHardLinkW(other.c_str(), linked.c_str(), nullptr));
+  const auto composite =
+      ExpectedComposite(Picture(L"background.bmp"), MaskOf(DistDir(), kMedium), Picture(L"insert.bmp"));
+
+  Tessaly t = Tessaly::Start(dir);
+  t.Load(kLoadBackground, Picture(L"background.bmp"));
+  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+  t.ComposeOver(hidden);
+  ExpectNothingShown(t);
+  EXPECT_TRUE(SameBytes(composite, hidden));
+  EXPECT_NE(::GetFileAttributesW(hidden.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u) << "still hidden";
+
+  t.ComposeOver(linked);
+  ExpectNothingShown(t);
+  EXPECT_TRUE(SameBytes(composite, linked));
+  EXPECT_TRUE(SameBytes(composite, other)) << "the other name sees the new picture";
+  EXPECT_EQ(LinksOf(linked), 2u);
+  EXPECT_EQ(NamesIn(dir), (std::vector<std::wstring>{L"hidden.bmp", L"linked.bmp", L"other-name.bmp"}));
+}
+
+TEST(Output, ASymbolicLinkOfTheUnixSideStaysALink) {
+  // Made by the suite's wrapper: s.bmp -> target.bmp, which holds "old".
+  const fs::path dir = FolderFromEnvironment(L"TESSALY_WORK_DIR") / L"unix-link";
+  if (!fs::exists(dir / L"target.bmp")) {
+    std::cout << "no symbolic link was made for this run (output-test.sh makes it)\n";
+    GTEST_SKIP();
+  }
+  Tessaly t = Tessaly::Start(FreshWorkDir(L"unix-link-run"));
+  t.Load(kLoadBackground, Picture(L"background.bmp"));
+  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+  t.ComposeOver(dir / L"s.bmp");
+  ExpectNothingShown(t);
+  EXPECT_TRUE(SameBytes(ExpectedComposite(Picture(L"background.bmp"), MaskOf(DistDir(), kMedium), Picture(L"insert.bmp")),
+                        dir / L"target.bmp"));
+  EXPECT_EQ(NamesIn(dir), (std::vector<std::wstring>{L"s.bmp", L"target.bmp"}));
+  // Whether s.bmp is still a link the wrapper reads after the run (Wine shows a link as its target).
+}
+
+TEST(Output, AReaderOfTheOutputsNameNeverFindsItMissing) {
+  const fs::path dir = FreshWorkDir(L"polled");
+  const fs::path out = dir / L"out.bmp";
+  WriteFileBytes(out, kOld);
+  std::atomic<bool> stop{false};
+  std::atomic<long> looks{0}, missing{0};
+  std::thread reader([&] {
+    while (!stop) {
+      if (::GetFileAttributesW(out.c_str()) == INVALID_FILE_ATTRIBUTES) ++missing;
+      ++looks;
+    }
+  });
+  Tessaly t = Tessaly::Start(dir);
+  t.Load(kLoadBackground, Picture(L"background.bmp"));
+  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+  for (int i = 0; i < 5; ++i) {
+    t.ComposeOver(out);
+    ExpectNothingShown(t);
+  }
+  stop = true;
+  reader.join();
+  EXPECT_EQ(missing.load(), 0) << "of " << looks.load() << " looks";
+  EXPECT_TRUE(SameBytes(ExpectedComposite(Picture(L"background.bmp"), MaskOf(DistDir(), kMedium), Picture(L"insert.bmp")),
+                        out));
+  EXPECT_EQ(NamesIn(dir), std::vector<std::wstring>{L"out.bmp"});
+}
+
+// The size of the save's new file in folder, or -1 while there is none.
+long long TemporarySize(const fs::path& folder) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = ::FindFirstFileW((folder / L"~tessaly-*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return -1;
+  ::FindClose(search);
+  return (static_cast<long long>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+}
+
+TEST(Output, AKillAtAnyMomentOfTheSaveLeavesTheOldPictureOrTheNewOneWhole) {
+  const auto composite =
+      ExpectedComposite(Picture(L"background.bmp"), MaskOf(DistDir(), kMedium), Picture(L"insert.bmp"));
+  const long long whole = static_cast<long long>(kPictureFileSize);
+  // The moments, each a state of the save that the test sees, then a number of looks more: the
+  // new file begun, half-written, whole (flushed, closed, renamed in the moments after), gone.
+  struct Moment {
+    const char* label;
+    long long size;  // the new file's size to wait for; -1: its being gone again
+    int looksAfter;
+  };
+  const Moment moments[] = {{"begun", 1, 0},  {"half", whole / 2, 0}, {"whole", whole, 0},
+                            {"whole, then", whole, 20}, {"whole, later", whole, 200}, {"renamed", -1, 0}};
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.label);
+    const fs::path dir = FreshWorkDir(L"killed");
+    const fs::path out = dir / L"out.bmp";
+    WriteFileBytes(out, kOld);
+    Tessaly t = Tessaly::Start(dir);
+    t.Load(kLoadBackground, Picture(L"background.bmp"));
+    t.Load(kLoadInsert, Picture(L"insert.bmp"));
+    HWND save = t.OpenSaveDialog();
+    ChooseFile(save, out);
+    AnswerMessageBox(WaitMessageBox(t.Pid(), save), IDYES);
+    bool seen = false;
+    ASSERT_TRUE(WaitFor([&] {
+      const long long size = TemporarySize(dir);
+      if (size >= 0) seen = true;
+      // Gone again, or the output already the new picture: the moment is past (a fast program
+      // saves between two looks), which is a later moment to kill at.
+      WIN32_FILE_ATTRIBUTE_DATA output;
+      const bool replaced = ::GetFileAttributesExW(out.c_str(), GetFileExInfoStandard, &output) &&
+                            output.nFileSizeLow == static_cast<DWORD>(whole);
+      return replaced || (seen && size < 0) || (m.size >= 0 && size >= m.size);
+    }, 120000)) << "the save never reached that state";
+    for (volatile int i = 0; i < m.looksAfter; ++i) (void)TemporarySize(dir);
+    t.process.Kill();
+
+    const std::vector<std::uint8_t> left = ReadFileBytes(out);  // fails where out.bmp is gone
+    EXPECT_TRUE(left == kOld || left == composite) << left.size() << " bytes, neither picture";
+    std::vector<std::wstring> beside = NamesIn(dir);
+    std::erase(beside, std::wstring(L"out.bmp"));
+    // A kill may leave the new file behind, as the help says; nothing else.
+    EXPECT_LE(beside.size(), 1u);
+    for (const std::wstring& name : beside) EXPECT_EQ(name.compare(0, 9, L"~tessaly-"), 0) << Utf8(name);
+  }
 }

@@ -103,23 +103,48 @@ TEST_F(FileTest, ReadsToTheEndAndClosesQuietlyTwiceAndWhenDestroyed) {
 
 }  // namespace
 
-TEST(FileDevices, DeviceNamesAreToldFromFileNames) {
+TEST(FileDevices, DeviceNamesAreToldFromFileNamesAsWindowsReadsThem) {
   struct Name {
     const char* path;
     bool device;
   };
   for (const Name& n : {Name{"NUL", true}, Name{"com1", true}, Name{"C:\\n\\COM9", true}, Name{"CON.bmp", true},
                         Name{"x\\lpt1 .bmp", true}, Name{"AUX.tar.gz", true}, Name{"CONOUT$", true},
-                        Name{"CONSOLE.bmp", false}, Name{"COM10", false}, Name{"COM0", false}, Name{"NULL.bmp", false},
-                        Name{"aux\\picture.bmp", false}, Name{"", false}}) {
+                        Name{"CON:x", true}, Name{"COM1:", true}, Name{"C:\\x\\nul:stream", true},
+                        Name{"prn..", true}, Name{"C:CON", true}, Name{"CONSOLE.bmp", false}, Name{"COM10", false},
+                        Name{"COM0", false}, Name{"LPT0.bmp", false}, Name{"CLOCK$", false}, Name{"NULL.bmp", false},
+                        Name{"aux\\picture.bmp", false}, Name{"C:x", false}, Name{"", false}}) {
     EXPECT_EQ(CFile::IsDeviceName(n.path), n.device) << n.path;
+  }
+  // The superscript digits, where the system's code page has them (1252, UTF-8; not 932).
+  for (const wchar_t* name : {L"COM\u00B9.bmp", L"COM\u00B2.bmp", L"LPT\u00B9.bmp", L"LPT\u00B3"}) {
+    char narrow[32];
+    BOOL lost = FALSE;
+    const int n = ::WideCharToMultiByte(CP_ACP, 0, name, -1, narrow, sizeof narrow, nullptr,
+                                        ::GetACP() == CP_UTF8 ? nullptr : &lost);
+    if (n == 0 || lost) continue;
+    EXPECT_TRUE(CFile::IsDeviceName(narrow)) << narrow;
+  }
+}
+
+TEST(FileDevices, TheDeviceNamespaceAndStreamsCanBeNoFile) {
+  struct Name {
+    const char* path;
+    bool noFile;
+  };
+  for (const Name& n : {Name{"\\\\.\\C:", true}, Name{"\\\\.\\PhysicalDrive0", true},
+                        Name{"\\\\?\\GLOBALROOT\\Device\\Null", true}, Name{"\\??\\C:\\a.bmp", true},
+                        Name{"C:\\pictures\\a.bmp:x", true}, Name{"a.bmp::$DATA", true}, Name{"COM1", true},
+                        Name{"C:\\pictures\\a.bmp", false}, Name{"C:a.bmp", false},
+                        Name{"\\\\server\\share\\a.bmp", false}, Name{"\\\\?\\C:\\a.bmp", false}}) {
+    EXPECT_EQ(CFile::IsNoFileName(n.path), n.noFile) << n.path;
   }
 }
 
 TEST(FileDevices, NoDeviceOrPipeIsOpenedAsAFile) {
   // A named pipe is no file of a disk, whatever its name: refused after the open, and closed.
   const char pipeName[] = "\\\\.\\pipe\\tessaly-file-test";
-  for (const char* path : {"NUL", "COM1", "C:\\no-such-folder\\CON.bmp", pipeName}) {
+  for (const char* path : {"NUL", "COM1", "C:\\no-such-folder\\CON.bmp", "\\\\.\\C:", "Z:\\dev\\tty", pipeName}) {
     for (UINT flags : {UINT(CFile::modeRead | CFile::shareExclusive), UINT(CFile::modeWrite | CFile::shareExclusive)}) {
       // A fresh instance of the pipe for each open, which a client then finds free.
       HANDLE pipe = ::CreateNamedPipeA(pipeName, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 64, 64, 0, nullptr);
