@@ -175,16 +175,6 @@ TEST(Output, TheProgramsOwnFilesAreRefusedAsOutputsAndKept) {
                         out));
 }
 
-// The number of names of a file (its hard links).
-DWORD LinksOf(const fs::path& file) {
-  HANDLE h = ::CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-  BY_HANDLE_FILE_INFORMATION info = {};
-  ::GetFileInformationByHandle(h, &info);
-  ::CloseHandle(h);
-  return info.nNumberOfLinks;
-}
-
 TEST(Output, WhatTheOutputIsStaysWhatItWas) {
   const fs::path dir = FreshWorkDir(L"what-it-is");
   const fs::path hidden = dir / L"hidden.bmp", linked = dir / L"linked.bmp", other = dir / L"other-name.bmp";

@@ -266,15 +266,6 @@ bool LinkTo(const fs::path& out, const fs::path& link) {
   return ::CreateHardLinkW(link.c_str(), out.c_str(), nullptr) != FALSE;
 }
 
-DWORD LinksOf(const fs::path& file) {
-  HANDLE h = ::CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-  BY_HANDLE_FILE_INFORMATION info = {};
-  ::GetFileInformationByHandle(h, &info);
-  ::CloseHandle(h);
-  return info.nNumberOfLinks;
-}
-
 TEST(FileSave, AFileWithASecondNameIsWrittenInPlaceAndAFullDiskLeavesItWhole) {
   const fs::path dir = winbench::FreshWorkDir(L"save-in-place");
   const fs::path out = dir / L"out.bmp", other = dir / L"other.bmp";
@@ -295,7 +286,7 @@ TEST(FileSave, AFileWithASecondNameIsWrittenInPlaceAndAFullDiskLeavesItWhole) {
   ASSERT_FALSE(o.raised);
   EXPECT_EQ(winbench::ReadFileBytes(out), kNew);
   EXPECT_EQ(winbench::ReadFileBytes(other), kNew) << "the other name sees the new content";
-  EXPECT_EQ(LinksOf(out), 2u);
+  EXPECT_EQ(winbench::LinksOf(out), 2u);
   EXPECT_EQ(NamesIn(dir), (std::vector<std::wstring>{L"other.bmp", L"out.bmp"}));
 
   // A shorter content in place leaves no old byte after it.

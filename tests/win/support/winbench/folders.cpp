@@ -55,4 +55,14 @@ void WriteFileBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes
   if (!out) Fail("cannot write " + Utf8(path.wstring()));
 }
 
+unsigned LinksOf(const std::filesystem::path& file) {
+  HANDLE h = ::CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  BY_HANDLE_FILE_INFORMATION info = {};
+  const BOOL known = ::GetFileInformationByHandle(h, &info);
+  ::CloseHandle(h);
+  return known ? info.nNumberOfLinks : 0;
+}
+
 }  // namespace winbench

@@ -34,5 +34,8 @@ void CopyDist(const std::filesystem::path& dir);
 // Whole files.
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+// The number of names of a file (its hard links), as the system reports them; 0 where it cannot be
+// opened.
+unsigned LinksOf(const std::filesystem::path& file);
 
 }  // namespace winbench
