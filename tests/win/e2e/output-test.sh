@@ -15,7 +15,11 @@ clean_up() {
   local l m
   for l in "${letters[@]}"; do rm -f "$devices/$l:"; done
   for m in "${mounts[@]}"; do umount "$m" 2>/dev/null; done
+  "$wine_run" --stop
 }
+# The bench's prefix is made (a copy of the template) as the bench comes up: the letters are
+# given in it afterwards.
+"$wine_run" --start || exit 1
 trap clean_up EXIT
 
 # Mounts a tmpfs of the size given and maps it to a free drive letter; prints the drive (X:\).
@@ -38,3 +42,5 @@ if small_disk short-disk 1164k; then export TESSALY_SHORT_DISK=$drive; fi
 [ -n "${TESSALY_FULL_DISK:-}" ] && [ -n "${TESSALY_SHORT_DISK:-}" ] ||
   echo "output-test: no tmpfs could be mounted here (not root, or no free drive letter)"
 "$wine_run" "$test_exe"
+status=$?
+exit $status
