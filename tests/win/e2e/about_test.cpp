@@ -145,9 +145,7 @@ TEST(About, MainDialogIsActiveAgainWithTheKeyboardAfterTheAboutBox) {
 
 TEST(About, MainDialogKeepsItsStateAcrossTheAboutBox) {
   fs::path dir = FreshWorkDir(L"state");
-  Tessaly t = Tessaly::Start(dir);
-  t.Load(kLoadBackground, Picture(L"background.bmp"));
-  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+  Tessaly t = Tessaly::StartLoaded(dir);
   t.Click(kLarge);
   PostSysCommand(t.dialog, 0x0013);
   HWND about = WaitAbout(t);
@@ -155,8 +153,8 @@ TEST(About, MainDialogKeepsItsStateAcrossTheAboutBox) {
   ASSERT_TRUE(WaitFor([&] { return !::IsWindow(about); }));
   EXPECT_TRUE(IsChecked(t.dialog, kLarge));
   t.Compose(dir / L"out.bmp");
-  EXPECT_TRUE(SameBytes(ExpectedComposite(Picture(L"background.bmp"), MaskOf(DistDir(), kLarge), Picture(L"insert.bmp")),
-                        dir / L"out.bmp"));
+  EXPECT_TRUE(IsComposite(dir / L"out.bmp",
+                          Picture(L"background.bmp"), MaskOf(DistDir(), kLarge), Picture(L"insert.bmp")));
 }
 
 TEST(About, F1InTheAboutBoxOpensHelpAndTheBoxStays) {
