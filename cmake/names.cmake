@@ -17,7 +17,10 @@ execute_process(
           tessaly.names ${TESSALY_NAMES_FILE}
   OUTPUT_VARIABLE tessaly_names_output ERROR_VARIABLE tessaly_names_error RESULT_VARIABLE tessaly_names_status)
 if(NOT tessaly_names_status EQUAL 0 OR NOT tessaly_names_error STREQUAL "")
-  message(FATAL_ERROR "${TESSALY_NAMES_FILE} holds a line that is no NAME=value (bash read it so):\n${tessaly_names_error}")
+  # bash's lines indented, so that CMake shows them as they are, unwrapped.
+  string(STRIP "${tessaly_names_error}" tessaly_names_error)
+  string(REPLACE "\n" "\n  " tessaly_names_error "${tessaly_names_error}")
+  message(FATAL_ERROR "${TESSALY_NAMES_FILE} holds a line that is no NAME=value (bash read it so):\n  ${tessaly_names_error}")
 endif()
 string(REGEX REPLACE "\n$" "" tessaly_names_output "${tessaly_names_output}")
 string(REPLACE "\n" ";" tessaly_name_lines "${tessaly_names_output}")

@@ -183,7 +183,7 @@ def main():
         fail(f"{sums.name} says {sums.read_text()!r}, not {want_sum!r}")
     if failures:
         return 1
-    print(f"{zips[0].name}: {len(FILES)} files in {folder}/, CP932 and UTF-8 names, in order, the commit's time, "
+    print(f"{zips[0].name}: {len(FILES)} files in {folder}/, CP932 and UTF-8 names, in order, their time, "
           f"the readme CP932 with CRLF, the licence, SHA-256 {want_sum.split()[0]}")
     return 0
 
