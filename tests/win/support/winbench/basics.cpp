@@ -35,7 +35,11 @@ void RunBeside(const std::function<void()>& here, const std::function<void()>& t
       } catch (const std::exception& e) {
         beside.failure = e.what();
       }
-      if (!beside.failure.empty()) beside.Release();
+      if (!beside.failure.empty()) {
+        // Said at once: should here never return, the log still tells why.
+        std::fprintf(stderr, "RunBeside: the work beside failed: %s\n", beside.failure.c_str());
+        beside.Release();
+      }
       return 0;
     }
     // there failed, maybe before it ended the modal window that here shows: every window of
