@@ -256,6 +256,10 @@ TEST(Commands, OpenDialogListsOnlyBmpFilesAndHasNoReadOnlyBox) {
     // Gone into: the view of the folder shown first is replaced by one of the folder typed.
     ASSERT_TRUE(WaitFor([&] { return !::IsWindow(shownFirst) && FileDialogView(open) != nullptr; }))
         << "the dialog did not go into the folder";
+    // The view fills its list as it reads the folder: the count is waited for, then read again
+    // once the dialog has painted, when a file listed late would be in it.
+    EXPECT_TRUE(WaitFor([&] { return FileDialogListCount(open) == 2; }))
+        << "not the two pictures listed, but " << FileDialogListCount(open) << " files";
     WaitPainted(open);
     EXPECT_EQ(FileDialogListCount(open), 2) << "not only the two pictures listed";
     CancelFileDialog(open);
