@@ -140,8 +140,12 @@ prune_users() {
   done
 }
 
-join() {  # $1: the process id of the test run
+join() {  # $1: the process id of the caller
   prune_users
+  # A bench that is up with no caller left is what a run ended before its clean-up left behind
+  # (ctest ends a test that overruns its time, and the display and the server outlive it): it is
+  # taken down, so that this run starts on a fresh one (a fresh copy of the template).
+  if [ -z "$(ls -A "$users")" ] && read_state; then stop_bench; fi
   if ! start_bench; then
     echo "wine-run: the bench in $bench did not come up; the end of its wineboot.log:" >&2
     tail -n 20 "$bench/wineboot.log" >&2 2>/dev/null
