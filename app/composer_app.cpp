@@ -1,15 +1,7 @@
 #include "app/composer_app.h"
 
 #include "app/composer_dlg.h"
-
-// A command reaches the application's map only when the main window's maps have no entry for it.
-// The main dialog, the main window for the life of the process, has its own ID_HELP entry (F1 in
-// any of the program's dialogs sends ID_HELP to it), so this entry is never reached: it stands as
-// the framework's default, whose help path (<exe>.chm) the program never uses. Its help file is
-// テサリー.chm beside the executable, opened by CComposerDlg::OnHelpCommand.
-BEGIN_MESSAGE_MAP(CComposerApp, CWinApp)
-  ON_COMMAND(ID_HELP, CWinApp::OnHelp)  // void OnHelp()
-END_MESSAGE_MAP()
+#include "framework/file_error_report.h"
 
 // The one application object.
 CComposerApp theApp;
@@ -21,8 +13,16 @@ BOOL CComposerApp::InitInstance() {
 
   CComposerDlg dlg;
   m_pMainWnd = &dlg;
-  dlg.DoModal();
+  if (dlg.DoModal() == -1) {
+    // The main dialog could not be made (its template or the memory for its windows missing):
+    // told as any unexpected error, and the process ends with a failure status.
+    m_pMainWnd = nullptr;
+    AfxReportUnexpectedError(nullptr);
+    m_nExitStatus = 1;
+  }
 
   // The dialog has ended: returning FALSE ends the process without a message loop.
   return FALSE;
 }
+
+int CComposerApp::ExitInstance() { return m_nExitStatus; }

@@ -7,6 +7,8 @@ class CComposerApp : public CWinApp {
 public:
   ~CComposerApp() override = default;
   BOOL InitInstance() override;
+  int ExitInstance() override;  // 1 where the main dialog could not be made, else 0
 
-  DECLARE_MESSAGE_MAP()
+private:
+  int m_nExitStatus = 0;
 };

@@ -49,10 +49,10 @@ private:
   int m_nSize;                             // size choice: 0 大, 1 中, 2 小, -1 none checked
   HICON m_hIcon;                           // program icon, resource 128
   char m_szBaseDir[MAX_PATH] = "";         // drive and directory of the executable, with '\'
-  char m_szMaskLarge[MAX_PATH] = "";       // m_szBaseDir + "m170.dat"
-  char m_szMaskMedium[MAX_PATH] = "";      // m_szBaseDir + "m150.dat"
-  char m_szMaskSmall[MAX_PATH] = "";       // m_szBaseDir + "m130.dat"
-  std::wstring m_strHelpPath;              // the executable's folder + L"テサリー.chm", in UTF-16
+  char m_szMaskLarge[MAX_PATH] = "";       // m_szBaseDir + the large mask's name (tessaly.names)
+  char m_szMaskMedium[MAX_PATH] = "";      // m_szBaseDir + the medium mask's name
+  char m_szMaskSmall[MAX_PATH] = "";       // m_szBaseDir + the small mask's name
+  std::wstring m_strHelpPath;              // the executable's folder + the help file's name, in UTF-16
   tessaly::PictureHeader m_abHeader{};     // written at the start of every output
   BYTE m_bBackLoaded = 0;                  // a background picture has been accepted
   BYTE m_bInsertLoaded = 0;                // an insert picture has been accepted

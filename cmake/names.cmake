@@ -1,13 +1,38 @@
 # The fixed names of tessaly.names as CMake variables of the same names (a list for the masks),
-# and the paths made of them.
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../tessaly.names tessaly_name_lines ENCODING UTF-8 REGEX "^TESSALY_[A-Z_]+=")
+# and the paths made of them. The file is read one way only, as the tools' scripts read it: bash
+# sources it (with nothing of the caller's environment), and each TESSALY_ variable it then holds
+# is taken, so that a comment after a value, or quotes, mean here what they mean there. A line
+# that bash cannot run (NAME = value, say) stops the configure with bash's own words for it.
+# TESSALY_NAMES_FILE names another file to read (the build's tests of this reading).
+if(NOT DEFINED TESSALY_NAMES_FILE)
+  cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH tessaly_names_root)
+  set(TESSALY_NAMES_FILE ${tessaly_names_root}/tessaly.names)
+else()
+  cmake_path(GET TESSALY_NAMES_FILE PARENT_PATH tessaly_names_root)
+endif()
+find_program(TESSALY_BASH bash REQUIRED)
+execute_process(
+  COMMAND env -i ${TESSALY_BASH} --noprofile --norc -c
+          "set -eu; . \"$1\"; for name in \${!TESSALY_@}; do printf '%s=%s\\n' \"$name\" \"\${!name}\"; done"
+          tessaly.names ${TESSALY_NAMES_FILE}
+  OUTPUT_VARIABLE tessaly_names_output ERROR_VARIABLE tessaly_names_error RESULT_VARIABLE tessaly_names_status)
+if(NOT tessaly_names_status EQUAL 0 OR NOT tessaly_names_error STREQUAL "")
+  # bash's lines indented, so that CMake shows them as they are, unwrapped.
+  string(STRIP "${tessaly_names_error}" tessaly_names_error)
+  string(REPLACE "\n" "\n  " tessaly_names_error "${tessaly_names_error}")
+  message(FATAL_ERROR "${TESSALY_NAMES_FILE} holds a line that is no NAME=value (bash read it so):\n  ${tessaly_names_error}")
+endif()
+string(REGEX REPLACE "\n$" "" tessaly_names_output "${tessaly_names_output}")
+string(REPLACE "\n" ";" tessaly_name_lines "${tessaly_names_output}")
 foreach(line IN LISTS tessaly_name_lines)
-  string(REGEX MATCH "^([A-Z_]+)=\"?([^\"]*)\"?$" matched "${line}")
-  string(REPLACE " " ";" value "${CMAKE_MATCH_2}")
-  set(${CMAKE_MATCH_1} "${value}")
+  string(FIND "${line}" "=" equals)
+  string(SUBSTRING "${line}" 0 ${equals} name)
+  math(EXPR start "${equals} + 1")
+  string(SUBSTRING "${line}" ${start} -1 value)
+  string(REPLACE " " ";" value "${value}")
+  set(${name} "${value}")
 endforeach()
-cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH tessaly_names_root)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tessaly_names_root}/tessaly.names)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TESSALY_NAMES_FILE})
 
 # The dist folder of a Windows build (win64, win32).
 function(tessaly_dist_dir build out)

@@ -2,7 +2,6 @@
 
 #include "framework/ansi_path.h"
 #include "framework/ansi_text.h"
-#include "framework/shell_open.h"
 #include "framework/wide_text.h"
 #include "framework/wnd.h"
 
@@ -27,7 +26,7 @@ void CWinApp::InitFromModule(HINSTANCE hInstance) {
   m_hInstance = hInstance;
   // The whole name, however long: a cut one would give a folder's name as the title.
   const AnsiPath module = AfxGetModulePath(hInstance);
-  if (module.fit == AnsiPathFit::missing) return;  // no path at all: no title, no help file
+  if (module.fit == AnsiPathFit::missing) return;  // no path at all: no title
   const std::string& full = module.text;
 
   // The title is the file name without its folder and extension; ANSI text, so a trailing byte
@@ -42,11 +41,6 @@ void CWinApp::InitFromModule(HINSTANCE hInstance) {
   const size_t nameEnd = dot == std::string::npos ? full.size() : dot;
   m_strAppName = full.substr(nameStart, nameEnd - nameStart);
   m_strAppNameW = AfxWideText(m_strAppName, CP_ACP);
-  // The help file by the executable's UTF-16 path, whole whatever the code page and the folder.
-  std::wstring help = AfxGetModulePathW(hInstance);
-  const size_t extension = help.find_last_of(L'.');
-  if (extension != std::wstring::npos && help.find_first_of(L"\\/", extension) == std::wstring::npos) help.resize(extension);
-  if (!help.empty()) m_strHelpFilePath = help + L".chm";
 }
 
 void CWinApp::SetDialogBkColor(COLORREF clrCtlBk, COLORREF clrCtlText) {
@@ -56,34 +50,15 @@ void CWinApp::SetDialogBkColor(COLORREF clrCtlBk, COLORREF clrCtlText) {
   m_crDlgText = clrCtlText;
 }
 
-BOOL CWinApp::Enable3dControlsStatic() {
-  const DWORD version = ::GetVersion();
-  if (LOBYTE(LOWORD(version)) >= 4) return TRUE;  // the system's own controls are 3-D already
+// Windows 4.0 and later draw their own controls in three dimensions, and the program runs on
+// nothing older: there is nothing to do.
+BOOL CWinApp::Enable3dControlsStatic() { return TRUE; }
 
-  // Windows before 4.0: register the 3-D controls library, if it is installed.
-  HMODULE library = ::LoadLibraryA("CTL3D32.DLL");
-  if (library == nullptr) return FALSE;
-  using RegisterFn = BOOL(WINAPI*)(HINSTANCE);
-  auto doRegister = reinterpret_cast<RegisterFn>(reinterpret_cast<void*>(::GetProcAddress(library, "Ctl3dRegister")));
-  auto autoSubclass = reinterpret_cast<RegisterFn>(reinterpret_cast<void*>(::GetProcAddress(library, "Ctl3dAutoSubclass")));
-  if (doRegister == nullptr || autoSubclass == nullptr || !doRegister(m_hInstance)) return FALSE;
-  return autoSubclass(m_hInstance);
-}
-
-// Only the cursor of this moment is set. While the count is raised nothing holds the hourglass
-// up: the next WM_SETCURSOR (a mouse move) puts the window's own cursor back, which is how the
-// program's commands, which never lower the count, get their arrow again.
-void CWinApp::DoWaitCursor(int nCode) {
-  if (nCode > 0) ++m_nWaitCursorCount;
-  if (nCode < 0 && m_nWaitCursorCount > 0) --m_nWaitCursorCount;
-  const bool waiting = m_nWaitCursorCount > 0 || nCode >= 0;
-  ::SetCursor(::LoadCursorA(nullptr, waiting ? IDC_WAIT : IDC_ARROW));
-}
+// Only the cursor of this moment is set: nothing holds the hourglass up, and the next
+// WM_SETCURSOR (a mouse move) puts the window's own cursor back, which is how the program's
+// commands get their arrow again.
+void CWinApp::DoWaitCursor(int) { ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT)); }
 
 BOOL CWinApp::InitInstance() { return TRUE; }
 
 int CWinApp::ExitInstance() { return 0; }
-
-void CWinApp::OnHelp() {
-  if (!m_strHelpFilePath.empty()) AfxShellOpen(m_strHelpFilePath);
-}

@@ -19,7 +19,6 @@ public:
   HINSTANCE m_hInstance = nullptr;
   CWnd* m_pMainWnd = nullptr;
   std::string m_strAppName;       // the application title: the executable's base name
-  std::wstring m_strHelpFilePath;  // the executable's path (UTF-16) with the extension .chm
 
   HBRUSH DialogBkBrush() const { return m_hDlgBkBrush; }
   COLORREF DialogBkColor() const { return m_crDlgBk; }
@@ -33,12 +32,13 @@ public:
   // buttons, are drawn on clrCtlBk with clrCtlText; push buttons keep the system's colours.
   void SetDialogBkColor(COLORREF clrCtlBk = RGB(192, 192, 192), COLORREF clrCtlText = RGB(0, 0, 0));
 
-  // Asks for three-dimensional controls. Windows 4.0 and later draw their own controls that way,
-  // so there this does nothing; earlier versions register the 3-D controls library if present.
+  // Asks for three-dimensional controls: Windows 4.0 and later draw their own controls that way,
+  // so this does nothing, and returns TRUE.
   BOOL Enable3dControlsStatic();
 
-  // nCode 1: raise the wait count and show the hourglass. 0: show the hourglass again, count
-  // unchanged. -1: lower the count and, once it is zero, put the arrow back.
+  // Shows the hourglass: nCode 1 as a wait begins (BeginWaitCursor), 0 to show it again after a
+  // box has put the arrow back (RestoreWaitCursor). No wait is ever ended by this call: the next
+  // mouse move shows the window's own cursor.
   virtual void DoWaitCursor(int nCode);
 
 // Overrideables
@@ -46,11 +46,6 @@ public:
   // returns FALSE; the framework runs no message loop of its own.
   virtual BOOL InitInstance();
   virtual int ExitInstance();  // the process's exit status
-
-// Default message handlers: not virtual, reached only through the entries of a message map.
-  // The framework's default help handler: opens the help file named after the executable, and
-  // shows nothing whatever happens.
-  void OnHelp();
 
 // Implementation
   // Called by the process entry before InitInstance.
@@ -60,7 +55,6 @@ private:
   HBRUSH m_hDlgBkBrush = nullptr;
   COLORREF m_crDlgBk = 0;
   COLORREF m_crDlgText = 0;
-  int m_nWaitCursorCount = 0;
   std::wstring m_strAppNameW;
 };
 

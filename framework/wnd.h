@@ -3,13 +3,11 @@
 // wrappers over the calls they make.
 #include <windows.h>
 
-// <windows.h> maps these names to their ...A or ...W function by whether UNICODE is defined, which
-// would rename the members below of the same names: CWnd would be one class in the program (built
-// without UNICODE) and another in code built with it. The framework calls the A and W functions by
-// their own names, so the members keep theirs everywhere.
-#undef SendMessage
-#undef MessageBox
-
+// <windows.h> maps SendMessage and MessageBox to their ...A or ...W function by whether UNICODE is
+// defined, and so renames the members below of the same names in each file alike: its callers
+// reach them by the names they write. The macros stay, for the system's own headers that expand
+// to them (SNDMSG, and windowsx.h's control macros); the members, inline, call the A and W
+// functions by their own names.
 #include <string>
 
 #include "framework/cmd_target.h"

@@ -3,8 +3,8 @@
 //
 // Each is a 630 x 630 grey picture in the program's fixed layout (blue = green = red): 0, where the
 // insert shows, inside a disc around the centre; 255, where the background shows, outside it; a
-// smooth ramp across the disc's edge. The disc's diameter is 170 per cent of half the picture's side
-// for the large mask (535.5 pixels), 150 for the medium and 130 for the small one.
+// smooth ramp across the disc's edge. The number in a mask's name is the disc's diameter in per
+// cent of half the picture's side (m170.dat: 535.5 pixels), so the names say it and nothing else.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -16,7 +16,12 @@ namespace {
 
 constexpr double kEdgeWidth = 40.0;  // pixels from fully insert to fully background
 
-constexpr int kSizePercents[] = {170, 150, 130};  // large, medium, small
+// The number in a mask's name (m170.dat: 170), or 0 where it has none.
+int percentOf(const std::string& name) {
+  const size_t first = name.find_first_of("0123456789");
+  if (first == std::string::npos) return 0;
+  return std::stoi(name.substr(first));
+}
 
 // The mask value at a distance from the centre, for a disc of the given radius.
 unsigned char valueAt(double distance, double radius) {
@@ -55,8 +60,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (int size = 0; size < 3; ++size) {
-    const std::string path = std::string(argv[1]) + "/" + argv[2 + size];
-    if (!writeMask(path, kSizePercents[size])) {
+    const std::string name = argv[2 + size];
+    const int percent = percentOf(name);
+    if (percent <= 0) {
+      std::fprintf(stderr, "mkmask: the mask name %s holds no size in per cent\n", name.c_str());
+      return 2;
+    }
+    const std::string path = std::string(argv[1]) + "/" + name;
+    if (!writeMask(path, percent)) {
       std::perror(path.c_str());
       return 1;
     }

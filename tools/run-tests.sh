@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs ctest for each preset named on the command line, then prints one closing line with the
-# totals of all of them, and fails if any test failed.
+# totals of all of them, and fails if any test failed. Each preset's tests run side by side, as
+# many at once as the machine has cores (each Wine test on a bench of its own).
 #
 # The counts come from ctest's JUnit report of each run (--output-junit), one <testcase> per test:
 # status "run" passed, "fail" failed; "notrun" failed too (a fixture it needs failed, or it could
@@ -14,7 +15,7 @@ trap 'rm -f "$report"' EXIT
 for preset in "$@"; do
   echo "== testing $preset"
   rm -f "$report"
-  ctest --preset "$preset" --output-junit "$report" || status=1
+  ctest --preset "$preset" --parallel "$(nproc)" --output-junit "$report" || status=1
   if [ ! -s "$report" ]; then
     echo "run-tests: preset $preset wrote no test report"; status=1; continue
   fi

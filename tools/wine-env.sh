@@ -6,6 +6,8 @@
 #                       programs run too (through Wine's i386 loader under qemu-i386), else 0
 #   wine_make_prefix    makes the prefix once (both 64-bit and 32-bit system folders), quietly;
 #                       with --check it only tells whether the prefix is ready
+#   wine_copy_prefix B  makes the prefix anew as a copy of the stopped bench B's
+#   wine_server_running P  tells whether a wine server runs for the prefix P
 #   wine_prefix_fonts   gives the prefix the fonts that Wine draws its own symbols with
 #   wine_native_help    has the shell's "open" of a .chm file show it in a native CHM viewer
 #
@@ -20,8 +22,20 @@ wine_system_dir=/usr/lib/wine
 wine_loader_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/wine-loader
 
 # Makes (or brings up to date) the loader folder; fails where the 32-bit route is not installed.
+# Every bench's runs share the folder: one caller at a time looks at it or makes it.
 wine_make_loader() {
   [ -x "$wine_system_dir/wine" ] && command -v qemu-i386 >/dev/null || return 1
+  mkdir -p "$(dirname "$wine_loader_root")" || return 1
+  local rc
+  {
+    flock 8
+    wine_make_loader_locked
+    rc=$?
+  } 8>"$wine_loader_root.lock"
+  return $rc
+}
+
+wine_make_loader_locked() {
   local dir=$wine_loader_root/lib/wine
   if cmp -s "$wine_system_dir/wine64" "$dir/wine64" && cmp -s "$wine_system_dir/wine" "$dir/wine.i386" &&
      [ -x "$dir/wine" ]; then
@@ -76,20 +90,60 @@ wine_make_prefix() {
   [ "${1:-}" = --check ] && return 1
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
-  # A bench of its own starts from a copy of a prefix already made (TESSALY_PREFIX_TEMPLATE, the
-  # shared bench's), which takes seconds where wineboot takes a minute. The wine server writes the
-  # registry files whole (a new file renamed over the old), so a copy taken while it runs is sound.
-  local template=${TESSALY_PREFIX_TEMPLATE:-}
-  if [ -n "$template" ] && [ "$template" != "$WINEPREFIX" ] && WINEPREFIX=$template wine_make_prefix --check; then
-    cp -a "$template/." "$WINEPREFIX/" && return 0
-    rm -rf "$WINEPREFIX" && mkdir -p "$WINEPREFIX"
-  fi
   if [ "$wine32_route" = 1 ]; then
     # wineboot fills the 32-bit system folder only when it finds rundll32.exe there already.
     mkdir -p "$syswow"
     cp /usr/lib/i386-linux-gnu/wine/i386-windows/rundll32.exe "$syswow/"
   fi
   "$wine64" wineboot --init </dev/null >"$WINEPREFIX/../wineboot.log" 2>&1 9>&-
+}
+
+# Tells whether a wine server runs for the prefix $1. The server holds a write lock (fcntl) on the
+# lock file of its folder, /tmp/.wine-UID/server-DEV-INODE (the prefix folder's device and inode
+# numbers in hexadecimal), for as long as it runs; a folder left by a server that has gone holds
+# the file unlocked.
+wine_server_running() {
+  local ids lock
+  ids=$(stat -c '%d %i' "$1" 2>/dev/null) || return 1
+  # shellcheck disable=SC2086
+  lock=/tmp/.wine-$(id -u)/server-$(printf '%x-%x' $ids)/lock
+  [ -f "$lock" ] || return 1
+  ! python3 -c '
+import fcntl, sys
+with open(sys.argv[1], "a") as f:
+    try:
+        fcntl.lockf(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except OSError:
+        sys.exit(1)
+' "$lock"
+}
+
+# Makes the prefix anew as a copy of the prefix of the bench $1 (a template made already), which
+# takes a second or two where wineboot takes a minute. The copy is taken only while no server
+# runs for the template: a running server keeps registry changes in memory and writes them out
+# when it likes, so a copy taken then may hold half of one. The template's bench is locked for the
+# copy (shared with the other copies, against a change of the template). The system folders
+# (1.2 GB of DLLs, which Wine writes only as wineboot makes or updates a prefix) are hard links to
+# the template's; everything else, the registry among it, is a copy of its own. Fails, leaving no
+# prefix, where the template is not ready or its server runs.
+wine_copy_prefix() {
+  local template=$1/prefix rc=1
+  rm -rf "$WINEPREFIX"
+  {
+    flock -s 8
+    if ! WINEPREFIX=$template wine_make_prefix --check; then
+      echo "wine-env: the template prefix $template is not made" >&2
+    elif wine_server_running "$template"; then
+      echo "wine-env: a wine server runs for the template prefix $template: not copied" >&2
+    else
+      local system=./drive_c/windows/system32 wow=./drive_c/windows/syswow64
+      mkdir -p "$WINEPREFIX" &&
+        tar -C "$template" --exclude="$system" --exclude="$wow" -cf - . | tar -C "$WINEPREFIX" -xpf - &&
+        cp -a --link "$template/$system" "$template/$wow" "$WINEPREFIX/drive_c/windows/" && rc=0
+    fi
+  } 8>"$1/lock"
+  [ "$rc" = 0 ] || rm -rf "$WINEPREFIX"
+  return $rc
 }
 
 # Wine draws the caption buttons, the system menu's marks and the check marks with its Marlett

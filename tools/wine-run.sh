@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # Runs a Windows program of the win64 or win32 build under Wine, on a private X display:
 #   tools/wine-run.sh prog.exe args...   run it and pass its exit status through
-#   tools/wine-run.sh --start            bring the bench up for the calling test run (ctest fixture)
-#   tools/wine-run.sh --stop             the calling test run is done with the bench (ctest fixture)
+#   tools/wine-run.sh --start            bring the bench up for the calling script's runs
+#   tools/wine-run.sh --stop             the calling script is done with the bench
+#   tools/wine-run.sh --template         make the bench's prefix ready, and leave its server stopped
+#                                        (ctest's set-up test, for the tests' copies of it)
 #
-# The bench is one Xvfb display, one Wine prefix (made once with wineboot) and its wine server,
-# all under $TESSALY_BENCH_DIR (default build/wine-bench, shared by both presets: the prefix holds
-# the 32-bit and the 64-bit system folders, tools/wine-env.sh). ctest's set-up test starts it and
-# its clean-up test stops it, so the display and the server stay up for the whole run; each test
-# run that uses it is recorded by the process id of its ctest, and the bench is stopped when the
-# last of them is done. With TESSALY_NATIVE_HELP=1 (make run, and the test of its set-up) the
-# shell's "open" of a .chm file starts a native viewer instead of Wine's. Run outside ctest, the wrapper brings up a bench of its own for the one
-# program when none is up, and takes it down again afterwards.
+# The bench is one Xvfb display, one Wine prefix and its wine server, all under
+# $TESSALY_BENCH_DIR (default build/wine-bench: the prefix holds the 32-bit and the 64-bit system
+# folders, tools/wine-env.sh). Its prefix is made once with wineboot, or, with
+# TESSALY_BENCH_TEMPLATE (another bench's folder), anew as a copy of that bench's prefix each time
+# the bench comes up: each test has a bench of its own, a copy of the template that the set-up
+# test made, so that tests run side by side, each with its own display and its own registry.
+# The bench comes up for a program when none is up and goes down again after it; a script that
+# runs several (and changes the prefix between them) keeps it up from --start to --stop. Each
+# caller is recorded by its process id, and the bench is stopped when the last of them is done.
+# With TESSALY_NATIVE_HELP=1 (make run, and the test of its set-up) the shell's "open" of a .chm
+# file starts a native viewer instead of Wine's.
 set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -20,6 +25,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=tessaly.names
 . "$root/tessaly.names"
 bench=${TESSALY_BENCH_DIR:-$root/$TESSALY_SHARED_BENCH}
+if [ -n "${TESSALY_BENCH_TEMPLATE:-}" ] && [ "$(realpath -m "$TESSALY_BENCH_TEMPLATE")" = "$(realpath -m "$bench")" ]; then
+  unset TESSALY_BENCH_TEMPLATE  # the template itself: made with wineboot, never copied onto itself
+fi
 state=$bench/state              # DISPLAY and the Xvfb process id of the running bench
 users=$bench/users              # one file per test run using the bench: ctest's process id, holding its start time
 
@@ -67,7 +75,9 @@ start_bench() {
   printf 'display=:%s\nxvfb_pid=%s\n' "$number" "$pid" >"$state"
   read_state
   export DISPLAY=$display
-  if ! wine_make_prefix --check; then
+  if [ -n "${TESSALY_BENCH_TEMPLATE:-}" ]; then
+    wine_copy_prefix "$TESSALY_BENCH_TEMPLATE" || return 1
+  elif ! wine_make_prefix --check; then
     echo "wine-run: making the Wine prefix $WINEPREFIX" >&2
     wine_make_prefix
     "$WINESERVER" -w 2>/dev/null  # the server that wineboot started on its own has ended
@@ -104,6 +114,8 @@ stop_bench() {
     for _ in $(seq 50); do alive "$xvfb_pid" || break; sleep 0.1; done
   fi
   rm -f "$state"
+  # A copy of the template is made anew as the bench comes up again: this one goes now.
+  if [ -n "${TESSALY_BENCH_TEMPLATE:-}" ]; then rm -rf "$WINEPREFIX"; fi
 }
 
 # Serialises every change of the bench between concurrent callers.
@@ -128,11 +140,16 @@ prune_users() {
   done
 }
 
-join() {  # $1: the process id of the test run
+join() {  # $1: the process id of the caller
   prune_users
+  # A bench that is up with no caller left is what a run ended before its clean-up left behind
+  # (ctest ends a test that overruns its time, and the display and the server outlive it): it is
+  # taken down, so that this run starts on a fresh one (a fresh copy of the template).
+  if [ -z "$(ls -A "$users")" ] && read_state; then stop_bench; fi
   if ! start_bench; then
     echo "wine-run: the bench in $bench did not come up; the end of its wineboot.log:" >&2
     tail -n 20 "$bench/wineboot.log" >&2 2>/dev/null
+    stop_bench  # what did come up of it (the display) goes again
     return 1
   fi
   started "$1" >"$users/$1"
@@ -144,10 +161,17 @@ leave() {
   if [ -z "$(ls -A "$users")" ]; then stop_bench; fi
 }
 
+# The template for the tests' benches: made ready, then stopped, so that a copy of it is whole.
+# Where someone else has the bench up, it stays up (and no copy is taken until it is down).
+make_template() {
+  join $$ && leave $$
+}
+
 case "${1:-}" in
-  --start) with_lock join "$PPID"; exit $? ;;
-  --stop)  with_lock leave "$PPID"; exit $? ;;
-  "")      echo "usage: $0 prog.exe [args...] | --start | --stop" >&2; exit 2 ;;
+  --start)    with_lock join "$PPID"; exit $? ;;
+  --stop)     with_lock leave "$PPID"; exit $? ;;
+  --template) with_lock make_template; exit $? ;;
+  "")         echo "usage: $0 prog.exe [args...] | --start | --stop | --template" >&2; exit 2 ;;
 esac
 
 # Run one program: join the bench of the current test run, or bring one up for this program alone.

@@ -6,7 +6,8 @@ a Japanese Windows user's Explorer would, and as an extractor that reads UTF-8 n
    one of dist/win32;
  - every entry also names itself in UTF-8 in an Info-ZIP Unicode Path extra field (0x7075,
    version 1, the CRC-32 of the stored name), the same name as the stored one;
- - the entries in the order of their names, each with the commit's time and fixed permissions,
+ - the entries in the order of their names, each with the time make-dist.sh gives them
+   (SOURCE_DATE_EPOCH where it is set, else the commit's) and fixed permissions,
    and the zip's SHA-256 beside it in tessaly-VERSION-windows.zip.sha256;
  - the licence is the MIT licence of the tessaly authors, with CRLF line ends;
  - the program is the 32-bit build (the product), not its 64-bit sibling;
@@ -16,6 +17,7 @@ a Japanese Windows user's Explorer would, and as an extractor that reads UTF-8 n
 usage: check-dist-zip.py SOURCE_DIR OUT_DIR
 """
 import hashlib
+import os
 import re
 import shutil
 import struct
@@ -96,10 +98,12 @@ def main():
     folder = f"tessaly-{version}"
     dist = source / "dist" / "win32"
 
-    commit_time = int(subprocess.run(["git", "-C", str(source), "log", "-1", "--format=%ct"],
-                                     capture_output=True, text=True, check=True).stdout)
-    # A zip's times are in steps of two seconds.
-    want_time = time.gmtime(commit_time - commit_time % 2)[:6]
+    # The time make-dist.sh gives every entry: SOURCE_DATE_EPOCH where that is set, else the
+    # commit's; no earlier than 1980, which a zip cannot hold, and in steps of two seconds.
+    epoch = os.environ.get("SOURCE_DATE_EPOCH") or subprocess.run(
+        ["git", "-C", str(source), "log", "-1", "--format=%ct"], capture_output=True, text=True, check=True).stdout
+    epoch = max(int(epoch), 315532800)
+    want_time = time.gmtime(epoch - epoch % 2)[:6]
 
     with zipfile.ZipFile(zips[0]) as z:
         entries = {}
@@ -125,7 +129,7 @@ def main():
             elif field[2] != name.encode("utf-8"):
                 fail(f"{name}: the Unicode Path field names {field[2].decode('utf-8', 'replace')}")
             if info.date_time != want_time:
-                fail(f"{name} has the time {info.date_time}, not the commit's {want_time}")
+                fail(f"{name} has the time {info.date_time}, not {want_time}")
             mode = FOLDER_MODE if name.endswith("/") else FILE_MODE
             if info.create_system != 3 or info.external_attr >> 16 != mode:
                 fail(f"{name} has the permissions {info.external_attr >> 16:o} (system {info.create_system}), "
@@ -184,7 +188,7 @@ def main():
         fail(f"{sums.name} says {sums.read_text()!r}, not {want_sum!r}")
     if failures:
         return 1
-    print(f"{zips[0].name}: {len(FILES)} files in {folder}/, CP932 and UTF-8 names, in order, the commit's time, "
+    print(f"{zips[0].name}: {len(FILES)} files in {folder}/, CP932 and UTF-8 names, in order, their time, "
           f"the readme CP932 with CRLF, the licence, SHA-256 {want_sum.split()[0]}")
     return 0
 

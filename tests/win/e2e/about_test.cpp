@@ -76,50 +76,68 @@ TEST(About, SystemCommandsDifferingInTheLowFourBitsOpenItAndEscEndsIt) {
   }
 }
 
-TEST(About, AboutBoxIsCentredOnTheMainDialogMovedAwayFromTheCentre) {
-  Tessaly t = Tessaly::Start(FreshWorkDir(L"moved"));
-  const RECT main = WindowRect(t.dialog);
-  const int w = main.right - main.left, h = main.bottom - main.top;
-  // Near the top-left corner of the screen, then near its bottom-right one: the box follows.
-  for (POINT to : {POINT{8, 8}, POINT{::GetSystemMetrics(SM_CXSCREEN) - w - 8, ::GetSystemMetrics(SM_CYSCREEN) - h - 48}}) {
-    SCOPED_TRACE(to.x);
-    ::SetWindowPos(t.dialog, nullptr, to.x, to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    Sync(t.dialog);
-    ASSERT_EQ(WindowRect(t.dialog).left, to.x);
-    PostSysCommand(t.dialog, 0x0010);
-    HWND about = WaitAbout(t);
-    ExpectAboutBox(t, about);
-    EndAboutBox(about);
-  }
-}
+// Where the About box opens, for each place of the main dialog that owns it: centred on it when it
+// lies on the screen; whole within the work area when it lies mostly off it; centred in the work
+// area when it is minimised.
+enum class AboutPlace { centredOnOwner, withinWorkArea, centredInWorkArea };
 
-TEST(About, AboutBoxStaysWholeOnTheScreenBesideAMainDialogMostlyOffIt) {
-  Tessaly t = Tessaly::Start(FreshWorkDir(L"off-screen"));
+struct OwnerPlacement {
+  const char* label;
+  // Places the main dialog (of size w x h, in the work area work); nullptr: minimises it.
+  POINT (*at)(const RECT& work, int w, int h);
+  AboutPlace expected;
+  const wchar_t* screenshot;
+};
+
+TEST(About, AboutBoxPlacedForEachPlaceOfTheMainDialog) {
+  Tessaly t = Tessaly::Start(FreshWorkDir(L"placed"));
   const RECT work = WorkArea(), main = WindowRect(t.dialog);
   const int w = main.right - main.left, h = main.bottom - main.top;
-  // Two thirds of the main dialog past the bottom-right corner, then past the top-left one.
-  for (POINT to : {POINT{work.right - w / 3, work.bottom - h / 3}, POINT{work.left - 2 * w / 3, work.top - 2 * h / 3}}) {
-    SCOPED_TRACE(to.x);
-    ::SetWindowPos(t.dialog, nullptr, to.x, to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ASSERT_TRUE(WaitFor([&] { return WindowRect(t.dialog).left == to.x; }));
+  const OwnerPlacement placements[] = {
+      {"near the screen's top-left corner", [](const RECT&, int, int) { return POINT{8, 8}; },
+       AboutPlace::centredOnOwner, nullptr},
+      {"near the screen's bottom-right corner",
+       [](const RECT&, int w, int h) {
+         return POINT{::GetSystemMetrics(SM_CXSCREEN) - w - 8, ::GetSystemMetrics(SM_CYSCREEN) - h - 48};
+       },
+       AboutPlace::centredOnOwner, nullptr},
+      {"two thirds past the bottom-right corner",
+       [](const RECT& work, int w, int h) { return POINT{work.right - w / 3, work.bottom - h / 3}; },
+       AboutPlace::withinWorkArea, L"about-box-bottom-right"},
+      {"two thirds past the top-left corner",
+       [](const RECT& work, int w, int h) { return POINT{work.left - 2 * w / 3, work.top - 2 * h / 3}; },
+       AboutPlace::withinWorkArea, L"about-box-top-left"},
+      {"minimised", nullptr, AboutPlace::centredInWorkArea, nullptr},
+  };
+  for (const OwnerPlacement& p : placements) {
+    SCOPED_TRACE(p.label);
+    if (p.at) {
+      const POINT to = p.at(work, w, h);
+      ::SetWindowPos(t.dialog, nullptr, to.x, to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      ASSERT_TRUE(WaitFor([&] { return WindowRect(t.dialog).left == to.x; }));
+    } else {
+      ::ShowWindow(t.dialog, SW_MINIMIZE);
+      ASSERT_TRUE(WaitFor([&] { return ::IsIconic(t.dialog) != FALSE; }));
+    }
     PostSysCommand(t.dialog, 0x0010);
     HWND about = WaitAbout(t);
-    EXPECT_TRUE(Inside(WindowRect(about), work));
-    Screenshot(::GetDesktopWindow(), to.x > 0 ? L"about-box-bottom-right" : L"about-box-top-left");
+    switch (p.expected) {
+      case AboutPlace::centredOnOwner:
+        ExpectAboutBox(t, about);
+        break;
+      case AboutPlace::withinWorkArea:
+        EXPECT_TRUE(Inside(WindowRect(about), work));
+        break;
+      case AboutPlace::centredInWorkArea: {
+        const POINT a = Centre(WindowRect(about)), c = Centre(work);
+        EXPECT_LE(std::abs(a.x - c.x), 1) << a.x << " vs " << c.x;
+        EXPECT_LE(std::abs(a.y - c.y), 1) << a.y << " vs " << c.y;
+        break;
+      }
+    }
+    if (p.screenshot) Screenshot(::GetDesktopWindow(), p.screenshot);
     EndAboutBox(about);
   }
-}
-
-TEST(About, AboutBoxOfAMinimisedMainDialogIsCentredInTheWorkArea) {
-  Tessaly t = Tessaly::Start(FreshWorkDir(L"minimised-owner"));
-  ::ShowWindow(t.dialog, SW_MINIMIZE);
-  ASSERT_TRUE(WaitFor([&] { return ::IsIconic(t.dialog) != FALSE; }));
-  PostSysCommand(t.dialog, 0x0010);
-  HWND about = WaitAbout(t);
-  const POINT a = Centre(WindowRect(about)), c = Centre(WorkArea());
-  EXPECT_LE(std::abs(a.x - c.x), 1) << a.x << " vs " << c.x;
-  EXPECT_LE(std::abs(a.y - c.y), 1) << a.y << " vs " << c.y;
-  EndAboutBox(about);
   ::ShowWindow(t.dialog, SW_RESTORE);
   ASSERT_TRUE(WaitFor([&] { return !::IsIconic(t.dialog); }));
 }
@@ -145,9 +163,7 @@ TEST(About, MainDialogIsActiveAgainWithTheKeyboardAfterTheAboutBox) {
 
 TEST(About, MainDialogKeepsItsStateAcrossTheAboutBox) {
   fs::path dir = FreshWorkDir(L"state");
-  Tessaly t = Tessaly::Start(dir);
-  t.Load(kLoadBackground, Picture(L"background.bmp"));
-  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+  Tessaly t = Tessaly::StartLoaded(dir);
   t.Click(kLarge);
   PostSysCommand(t.dialog, 0x0013);
   HWND about = WaitAbout(t);
@@ -155,8 +171,8 @@ TEST(About, MainDialogKeepsItsStateAcrossTheAboutBox) {
   ASSERT_TRUE(WaitFor([&] { return !::IsWindow(about); }));
   EXPECT_TRUE(IsChecked(t.dialog, kLarge));
   t.Compose(dir / L"out.bmp");
-  EXPECT_TRUE(SameBytes(ExpectedComposite(Picture(L"background.bmp"), MaskOf(DistDir(), kLarge), Picture(L"insert.bmp")),
-                        dir / L"out.bmp"));
+  EXPECT_TRUE(IsComposite(dir / L"out.bmp",
+                          Picture(L"background.bmp"), MaskOf(DistDir(), kLarge), Picture(L"insert.bmp")));
 }
 
 TEST(About, F1InTheAboutBoxOpensHelpAndTheBoxStays) {

@@ -42,8 +42,8 @@ TEST(Commands, CompositeUsesTheSizeCheckedWhenCreateIsPressed) {
     } else {
       t.Compose(dir / run.typed);
     }
-    EXPECT_TRUE(SameBytes(ExpectedComposite(Picture(L"background.bmp"), MaskOf(DistDir(), run.size), Picture(L"insert.bmp")),
-                          dir / run.written));
+    EXPECT_TRUE(IsComposite(dir / run.written,
+                            Picture(L"background.bmp"), MaskOf(DistDir(), run.size), Picture(L"insert.bmp")));
     ExpectNothingShown(t);
   }
 }
@@ -100,9 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Commands, RefusedOrFailedPickKeepsTheAcceptedInsert) {
   fs::path dir = FreshWorkDir(L"keeps");
-  Tessaly t = Tessaly::Start(dir);
-  t.Load(kLoadBackground, Picture(L"background.bmp"));
-  t.Load(kLoadInsert, Picture(L"insert2.bmp"));
+  Tessaly t = Tessaly::StartLoaded(dir, DistDir(), Picture(L"background.bmp"), Picture(L"insert2.bmp"));
   t.Load(kLoadInsert, Picture(L"depth8.bmp"));
   ExpectMessageAndOk(t.WaitMessage(), kWrongDepth, kFormatCaption);
   fs::path missing = dir / L"ない.bmp";
@@ -110,8 +108,8 @@ TEST(Commands, RefusedOrFailedPickKeepsTheAcceptedInsert) {
   ExpectReportNaming(t, missing);
 
   t.Compose(dir / L"out.bmp");
-  EXPECT_TRUE(SameBytes(ExpectedComposite(Picture(L"background.bmp"), MaskOf(DistDir(), kMedium), Picture(L"insert2.bmp")),
-                        dir / L"out.bmp"));
+  EXPECT_TRUE(IsComposite(dir / L"out.bmp",
+                          Picture(L"background.bmp"), MaskOf(DistDir(), kMedium), Picture(L"insert2.bmp")));
 }
 
 TEST(Commands, TypedNameThatDoesNotExistIsReported) {
@@ -129,9 +127,7 @@ TEST(Commands, BackgroundChosenAsOutputIsAskedThenRefusedAndKept) {
   fs::path background = dir / L"背景.bmp";
   fs::copy_file(Picture(L"background.bmp"), background);
   const auto before = ReadFileBytes(background);
-  Tessaly t = Tessaly::Start(dir);
-  t.Load(kLoadBackground, background);
-  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+  Tessaly t = Tessaly::StartLoaded(dir, DistDir(), background, Picture(L"insert.bmp"));
 
   HWND save = t.OpenSaveDialog();
   ChooseFile(save, background);
@@ -147,9 +143,7 @@ TEST(Commands, MissingMaskIsReportedAndNoOutputMade) {
   fs::path program = dir / L"program";
   CopyDist(program);
   fs::remove(program / L"m150.dat");
-  Tessaly t = Tessaly::Start(dir, program);
-  t.Load(kLoadBackground, Picture(L"background.bmp"));
-  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+  Tessaly t = Tessaly::StartLoaded(dir, program);
   t.Compose(dir / L"out.bmp");
   ExpectReportNaming(t, program / L"m150.dat");
   EXPECT_FALSE(fs::exists(dir / L"out.bmp"));
@@ -214,9 +208,7 @@ TEST(Commands, InputTooShortForTheRunIsReportedAndTheOutputKept) {
     CopyDist(program);
     fs::remove(program / L"m150.dat");
     m.make(program / L"m150.dat");
-    Tessaly t = Tessaly::Start(dir, program);
-    t.Load(kLoadBackground, background);
-    t.Load(kLoadInsert, insert);
+    Tessaly t = Tessaly::StartLoaded(dir, program, background, insert);
     composeOverOut(t, program / L"m150.dat", m.cause);
   }
 }
@@ -225,9 +217,7 @@ TEST(Commands, SameFileAsBackgroundAndInsertIsASharingViolationAndNoOutputMade) 
   // Each input is held open for the program alone while the run reads it: the second opening of
   // the one file fails as another program's would.
   fs::path dir = FreshWorkDir(L"same-file");
-  Tessaly t = Tessaly::Start(dir);
-  t.Load(kLoadBackground, Picture(L"background.bmp"));
-  t.Load(kLoadInsert, Picture(L"background.bmp"));
+  Tessaly t = Tessaly::StartLoaded(dir, DistDir(), Picture(L"background.bmp"), Picture(L"background.bmp"));
   t.Compose(dir / L"out.bmp");
   ExpectReportNaming(t, Picture(L"background.bmp"), nullptr, L" は使用中のため、アクセスできません（共有違反）。");
   EXPECT_FALSE(fs::exists(dir / L"out.bmp"));
@@ -241,9 +231,7 @@ TEST(Commands, OutputThatCannotBeCreatedIsReported) {
   WriteFileBytes(out, {1, 2, 3});
   HANDLE held = ::CreateFileW(out.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  Tessaly t = Tessaly::Start(dir);
-  t.Load(kLoadBackground, Picture(L"background.bmp"));
-  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+  Tessaly t = Tessaly::StartLoaded(dir);
   t.ComposeOver(out);
   ExpectReportNaming(t, out);
   ::CloseHandle(held);
@@ -268,6 +256,10 @@ TEST(Commands, OpenDialogListsOnlyBmpFilesAndHasNoReadOnlyBox) {
     // Gone into: the view of the folder shown first is replaced by one of the folder typed.
     ASSERT_TRUE(WaitFor([&] { return !::IsWindow(shownFirst) && FileDialogView(open) != nullptr; }))
         << "the dialog did not go into the folder";
+    // The view fills its list as it reads the folder: the count is waited for, then read again
+    // once the dialog has painted, when a file listed late would be in it.
+    EXPECT_TRUE(WaitFor([&] { return FileDialogListCount(open) == 2; }))
+        << "not the two pictures listed, but " << FileDialogListCount(open) << " files";
     WaitPainted(open);
     EXPECT_EQ(FileDialogListCount(open), 2) << "not only the two pictures listed";
     CancelFileDialog(open);
@@ -293,9 +285,7 @@ TEST(Commands, CancelOnEachFileDialogWritesAndShowsNothing) {
 }
 
 TEST(Commands, CloseCommandEndsWithStatusZeroWithPicturesLoaded) {
-  Tessaly t = Tessaly::Start(FreshWorkDir(L"close"));
-  t.Load(kLoadBackground, Picture(L"background.bmp"));
-  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+  Tessaly t = Tessaly::StartLoaded(FreshWorkDir(L"close"));
   t.Menu(kExitCommand);
   EXPECT_EQ(t.process.WaitExit(), 0u);
 }
@@ -340,13 +330,11 @@ TEST(Commands, DataFilesComeFromTheExecutablesFolderNamedSofuto) {
   fs::path elsewhere = dir / L"elsewhere";
   fs::create_directories(elsewhere);
 
-  Tessaly t = Tessaly::Start(elsewhere, program);
-  t.Load(kLoadBackground, Picture(L"background.bmp"));
-  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+  Tessaly t = Tessaly::StartLoaded(elsewhere, program);
   t.Click(kSmall);
   t.Compose(elsewhere / L"out.bmp");
-  EXPECT_TRUE(SameBytes(ExpectedComposite(Picture(L"background.bmp"), program / L"m130.dat", Picture(L"insert.bmp")),
-                        elsewhere / L"out.bmp"));
+  EXPECT_TRUE(IsComposite(elsewhere / L"out.bmp",
+                          Picture(L"background.bmp"), program / L"m130.dat", Picture(L"insert.bmp")));
 }
 
 TEST(Commands, PictureChangedAfterItWasChosenIsToldAndTheOutputKept) {
@@ -362,9 +350,7 @@ TEST(Commands, PictureChangedAfterItWasChosenIsToldAndTheOutputKept) {
   auto bg20 = ReadFileBytes(background);
   bg20.resize(20);
 
-  Tessaly t = Tessaly::Start(dir);
-  t.Load(kLoadBackground, background);
-  t.Load(kLoadInsert, insert);
+  Tessaly t = Tessaly::StartLoaded(dir, DistDir(), background, insert);
   struct Change {
     const char* label;
     fs::path file;
@@ -386,7 +372,7 @@ TEST(Commands, PictureChangedAfterItWasChosenIsToldAndTheOutputKept) {
     WriteFileBytes(c.file, good);
   }
   t.ComposeOver(out);
-  EXPECT_TRUE(SameBytes(ExpectedComposite(background, MaskOf(DistDir(), kMedium), insert), out));
+  EXPECT_TRUE(IsComposite(out, background, MaskOf(DistDir(), kMedium), insert));
 }
 
 namespace {

@@ -60,9 +60,7 @@ TEST(Names, ExecutableInAFolderItCannotNameAsksToMoveTheFolder) {
     SCOPED_TRACE(f.label);
     CopyDist(f.program);
     const fs::path work = FreshWorkDir(L"unusable-program-folder");
-    Tessaly t = Tessaly::Start(work, f.program);
-    t.Load(kLoadBackground, Picture(L"background.bmp"));
-    t.Load(kLoadInsert, Picture(L"insert.bmp"));
+    Tessaly t = Tessaly::StartLoaded(work, f.program);
     ExpectNothingShown(t);
 
     // "作成" needs the masks' narrow path: it says to move the folder, and nothing is written.
@@ -130,9 +128,7 @@ TEST(Names, UnusableNameInTheOpenDialogIsToldAndTheEarlierPictureKept) {
   for (const Pick& p : picks) PutPicture(p.path, L"insert2.bmp");
 
   const fs::path work = FreshWorkDir(L"open-names");
-  Tessaly t = Tessaly::Start(work);
-  t.Load(kLoadBackground, Picture(L"background.bmp"));
-  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+  Tessaly t = Tessaly::StartLoaded(work);
   bool background = true;
   for (const Pick& p : picks) {
     SCOPED_TRACE(p.label);
@@ -142,8 +138,8 @@ TEST(Names, UnusableNameInTheOpenDialogIsToldAndTheEarlierPictureKept) {
   }
   // Each slot still holds the picture chosen first.
   t.Compose(work / L"out.bmp");
-  EXPECT_TRUE(SameBytes(ExpectedComposite(Picture(L"background.bmp"), MaskOf(DistDir(), kMedium), Picture(L"insert.bmp")),
-                        work / L"out.bmp"));
+  EXPECT_TRUE(IsComposite(work / L"out.bmp",
+                          Picture(L"background.bmp"), MaskOf(DistDir(), kMedium), Picture(L"insert.bmp")));
 
   // One byte less fits: 259 bytes of ASCII, and 259 bytes of code page 932.
   const fs::path ascii259 = AsciiPathOfLength(root / L"c", 259);
@@ -155,7 +151,7 @@ TEST(Names, UnusableNameInTheOpenDialogIsToldAndTheEarlierPictureKept) {
   t.Load(kLoadInsert, japanese259);
   ExpectNothingShown(t);
   t.Compose(work / L"fits.bmp");
-  EXPECT_TRUE(SameBytes(ExpectedComposite(ascii259, MaskOf(DistDir(), kMedium), japanese259), work / L"fits.bmp"));
+  EXPECT_TRUE(IsComposite(work / L"fits.bmp", ascii259, MaskOf(DistDir(), kMedium), japanese259));
 }
 
 TEST(Names, UnusableNameInTheSaveDialogIsToldAndNothingWritten) {
@@ -175,9 +171,7 @@ TEST(Names, UnusableNameInTheSaveDialogIsToldAndNothingWritten) {
       {"emoji", emoji, root.wstring() + L"\\out??.bmp", kNameUnrepresentableAfterName, L"name-unrepresentable-save"},
   };
 
-  Tessaly t = Tessaly::Start(FreshWorkDir(L"save-names"));
-  t.Load(kLoadBackground, Picture(L"background.bmp"));
-  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+  Tessaly t = Tessaly::StartLoaded(FreshWorkDir(L"save-names"));
   for (const Save& s : saves) {
     SCOPED_TRACE(s.label);
     t.Compose(s.path);

@@ -10,6 +10,8 @@
 # is opened here before the test, and must still run afterwards.
 set -uo pipefail
 wine_run=$1 test_exe=$2 shot=$3
+# shellcheck source=tessaly.names
+. "$(dirname "${BASH_SOURCE[0]}")/../../../tessaly.names"
 export TESSALY_NATIVE_HELP=1
 TESSALY_HELP_RUN="native-help-$$-$(date +%s%N)"
 export TESSALY_HELP_RUN
@@ -28,7 +30,7 @@ viewers_of_this_run() {
 "$wine_run" --start || { echo "native-help-test: the bench did not start" >&2; exit 1; }
 # shellcheck disable=SC1091
 . "$TESSALY_BENCH_DIR/state"
-DISPLAY=$display env -u TESSALY_HELP_RUN xchm "$TESSALY_DIST_DIR/テサリー.chm" </dev/null >/dev/null 2>&1 &
+DISPLAY=$display env -u TESSALY_HELP_RUN xchm "$TESSALY_DIST_DIR/$TESSALY_HELP_NAME" </dev/null >/dev/null 2>&1 &
 other=$!
 
 "$wine_run" "$test_exe"

@@ -18,7 +18,11 @@ clean_up() {
   local l m
   for l in "${letters[@]}"; do rm -f "$devices/$l:"; done
   for m in "${mounts[@]}"; do umount "$m" 2>/dev/null; done
+  "$wine_run" --stop
 }
+# The bench's prefix is made (a copy of the template) as the bench comes up: the letters are
+# given in it afterwards.
+"$wine_run" --start || exit 1
 trap clean_up EXIT
 
 # Mounts a tmpfs of the size given and maps it to a free drive letter; prints the drive (X:\).

@@ -25,6 +25,33 @@ TEST(Startup, MainDialogOpensCentredWithMediumCheckedAndFocusOnCreate) {
   EXPECT_EQ(FocusOf(t.dialog), Item(t.dialog, kCreate));
 }
 
+TEST(Startup, MainDialogThatCannotBeMadeIsReportedAndTheProgramFails) {
+  // A copy of the program without its main dialog's template: the dialog cannot be made, which
+  // the program tells with the unexpected-error box, and its exit status says so too.
+  const fs::path program = FreshWorkDir(L"no-dialog") / L"program";
+  CopyDist(program);
+  const fs::path exe = program / L"tessaly.exe";
+  // In its place, a template with a control of a class that no one has registered.
+  std::vector<WORD> broken = {LOWORD(WS_POPUP), HIWORD(WS_POPUP), 0, 0, 1, 0, 0, 100, 50, 0, 0, 0};
+  broken.insert(broken.end(), {LOWORD(WS_CHILD), HIWORD(WS_CHILD), 0, 0, 0, 0, 10, 10, 1});
+  for (wchar_t c : std::wstring(L"NoSuchClass")) broken.push_back(c);
+  broken.insert(broken.end(), {0, 0, 0});
+  HANDLE update = ::BeginUpdateResourceW(exe.c_str(), FALSE);
+  ASSERT_NE(update, nullptr);
+  ASSERT_TRUE(::UpdateResourceW(update, RT_DIALOG, MAKEINTRESOURCEW(IDD_COMPOSER),
+                                MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT), broken.data(),
+                                DWORD(broken.size() * sizeof(WORD))));
+  ASSERT_TRUE(::EndUpdateResourceW(update, FALSE));
+
+  Process p = Process::Start(exe, program);
+  MessageBoxInfo box = WaitMessageBox(p.Id(), nullptr);
+  EXPECT_EQ(box.caption, L"tessaly");
+  EXPECT_EQ(box.text, L"予期しないエラーが発生したため、操作を中止しました。");
+  EXPECT_TRUE(ShowsStopIcon(box));
+  AnswerMessageBox(box, IDOK);
+  EXPECT_NE(p.WaitExit(), 0u);
+}
+
 TEST(Startup, EnterRunsCreateAsTheDialogOpens) {
   Tessaly t = Tessaly::Start(FreshWorkDir(L"enter"));
   PressKeys(t.dialog, {VK_RETURN});
@@ -83,7 +110,7 @@ class StartupEnds : public testing::TestWithParam<Ending> {};
 TEST_P(StartupEnds, ProgramEnds) {
   Tessaly t = Tessaly::Start(FreshWorkDir(Wide(GetParam().name)));
   GetParam().act(t);
-  t.process.WaitExit();
+  EXPECT_EQ(t.process.WaitExit(), 0u);  // ended as asked, not by a fault
 }
 
 void EnterAfterClickOn(Tessaly& t, int button) {

@@ -105,13 +105,11 @@ TEST(Systems, MainDialogShowsItsJapaneseTexts) {
 
 TEST(Systems, CompositeIsWrittenByteForByte) {
   const fs::path dir = FreshWorkDir(L"composite");
-  Tessaly t = Tessaly::Start(dir);
-  t.Load(kLoadBackground, Picture(L"background.bmp"));
-  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+  Tessaly t = Tessaly::StartLoaded(dir);
   t.Click(kSmall);
   t.Compose(dir / L"out.bmp");
-  EXPECT_TRUE(SameBytes(ExpectedComposite(Picture(L"background.bmp"), MaskOf(DistDir(), kSmall), Picture(L"insert.bmp")),
-                        dir / L"out.bmp"));
+  EXPECT_TRUE(IsComposite(dir / L"out.bmp",
+                          Picture(L"background.bmp"), MaskOf(DistDir(), kSmall), Picture(L"insert.bmp")));
   EXPECT_TRUE(t.OtherWindows().empty());
 }
 
@@ -182,8 +180,8 @@ TEST(Systems, HelpOpensFromTheLongestFolderTheProgramKeepsItsPathIn) {
   t.Load(kLoadBackground, Picture(L"background.bmp"));
   t.Load(kLoadInsert, Picture(L"insert.bmp"));
   t.Compose(work / L"out.bmp");
-  EXPECT_TRUE(SameBytes(ExpectedComposite(Picture(L"background.bmp"), MaskOf(program, kMedium), Picture(L"insert.bmp")),
-                        work / L"out.bmp"));
+  EXPECT_TRUE(IsComposite(work / L"out.bmp",
+                          Picture(L"background.bmp"), MaskOf(program, kMedium), Picture(L"insert.bmp")));
 }
 
 TEST(Systems, HelpOpensFromTheProgramsFolder) {
@@ -222,7 +220,7 @@ TEST(Systems, LongNamesAreShownWholeAndTheLimitIs259BytesOfTheProgramsCodePage) 
   t.Load(kLoadInsert, Picture(L"insert.bmp"));
   ExpectNothingShown(t);
   t.Compose(work / L"out.bmp");
-  EXPECT_TRUE(SameBytes(ExpectedComposite(fits, MaskOf(DistDir(), kMedium), Picture(L"insert.bmp")), work / L"out.bmp"));
+  EXPECT_TRUE(IsComposite(work / L"out.bmp", fits, MaskOf(DistDir(), kMedium), Picture(L"insert.bmp")));
 }
 
 TEST(Systems, ALongNameBreaksOnlyBetweenWholeCharactersUnderUtf8) {

@@ -71,6 +71,14 @@ Tessaly Tessaly::Start(const fs::path& cwd, const fs::path& exeDir, const wchar_
   return t;
 }
 
+Tessaly Tessaly::StartLoaded(const fs::path& cwd, const fs::path& exeDir, const fs::path& background,
+                             const fs::path& insert) {
+  Tessaly t = Start(cwd, exeDir);
+  t.Load(kLoadBackground, background);
+  t.Load(kLoadInsert, insert);
+  return t;
+}
+
 void Tessaly::Menu(int command) {
   WORD key = 0;
   switch (command) {
@@ -211,6 +219,11 @@ std::vector<HWND> Tessaly::OtherWindows() const { return OtherVisibleWindows(pro
     return ::testing::AssertionFailure() << Utf8(file.wstring()) << " differs first at byte " << (diff.first - want.begin())
                                          << ": " << int(*diff.second) << " instead of " << int(*diff.first);
   return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult IsComposite(const fs::path& file, const fs::path& background, const fs::path& mask,
+                                       const fs::path& insert) {
+  return SameBytes(ExpectedComposite(background, mask, insert), file);
 }
 
 void ExpectNothingShown(const Tessaly& t) {

@@ -78,6 +78,9 @@ std::vector<std::uint8_t> ExpectedComposite(const fs::path& background, const fs
 
 // The file holds exactly want (a short message when it does not, never a megabyte of bytes).
 ::testing::AssertionResult SameBytes(const std::vector<std::uint8_t>& want, const fs::path& file);
+// The file holds the composite of these three files (ExpectedComposite), exactly.
+::testing::AssertionResult IsComposite(const fs::path& file, const fs::path& background, const fs::path& mask,
+                                       const fs::path& insert);
 
 // One running tessaly.exe and its main dialog.
 class Tessaly {
@@ -85,6 +88,11 @@ public:
   // Starts exeDir\exeName with cwd as its current directory and waits for the main dialog.
   static Tessaly Start(const fs::path& cwd, const fs::path& exeDir = winbench::DistDir(),
                        const wchar_t* exeName = L"tessaly.exe");
+  // The same, then background and insert loaded by their commands (the test pictures
+  // background.bmp and insert.bmp unless others are given).
+  static Tessaly StartLoaded(const fs::path& cwd, const fs::path& exeDir = winbench::DistDir(),
+                             const fs::path& background = Picture(L"background.bmp"),
+                             const fs::path& insert = Picture(L"insert.bmp"));
 
   winbench::Process process;
   HWND dialog = nullptr;

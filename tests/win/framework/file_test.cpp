@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/file.h"
+#include "framework/file_error_report.h"
 #include "winbench.h"
 
 using tessaly::FileErrorCause;
@@ -161,23 +162,25 @@ TEST(FileDevices, NoDeviceOrPipeIsOpenedAsAFile) {
   }
 }
 
-TEST(FileErrorCauses, TheSystemsCodesMapToTheCausesTheReportsName) {
-  // One code of each cause that the program's reports tell apart; a full disk above all, whose
-  // report tells the user to make room.
-  struct Mapping {
+TEST(FileErrorCauses, EachSystemCodeIsReportedInTheWordsOfItsCause) {
+  // What a user reads of a failure on Z:\f.bmp with each of these system codes: one code of each
+  // cause that the reports tell apart, a full disk above all, whose report tells the user to make
+  // room; a code of no cause of its own is an unexpected error.
+  struct Seen {
     DWORD code;
-    FileErrorCause cause;
+    const wchar_t* text;
   };
-  for (const Mapping& m : {Mapping{ERROR_DISK_FULL, FileErrorCause::diskFull},
-                           Mapping{ERROR_HANDLE_DISK_FULL, FileErrorCause::diskFull},
-                           Mapping{ERROR_FILE_NOT_FOUND, FileErrorCause::fileNotFound},
-                           Mapping{ERROR_PATH_NOT_FOUND, FileErrorCause::badPath},
-                           Mapping{ERROR_ACCESS_DENIED, FileErrorCause::accessDenied},
-                           Mapping{ERROR_SHARING_VIOLATION, FileErrorCause::sharingViolation},
-                           Mapping{ERROR_LOCK_VIOLATION, FileErrorCause::lockViolation},
-                           Mapping{ERROR_TOO_MANY_OPEN_FILES, FileErrorCause::tooManyOpenFiles},
-                           Mapping{ERROR_CRC, FileErrorCause::hardIO},
-                           Mapping{ERROR_NOT_ENOUGH_MEMORY, FileErrorCause::generic}}) {
-    EXPECT_EQ(CFileException::OsErrorToCause(m.code), m.cause) << m.code;
+  for (const Seen& s : {Seen{ERROR_DISK_FULL, L"Z:\\f.bmp の書き込み中にディスクがいっぱいになりました。"},
+                        Seen{ERROR_HANDLE_DISK_FULL, L"Z:\\f.bmp の書き込み中にディスクがいっぱいになりました。"},
+                        Seen{ERROR_FILE_NOT_FOUND, L"Z:\\f.bmp が見つかりません。"},
+                        Seen{ERROR_PATH_NOT_FOUND, L"Z:\\f.bmp のパスの全部または一部が正しくありません。"},
+                        Seen{ERROR_ACCESS_DENIED, L"Z:\\f.bmp へのアクセスが拒否されました。"},
+                        Seen{ERROR_SHARING_VIOLATION, L"Z:\\f.bmp は使用中のため、アクセスできません（共有違反）。"},
+                        Seen{ERROR_LOCK_VIOLATION, L"Z:\\f.bmp はロックされているため、アクセスできません。"},
+                        Seen{ERROR_TOO_MANY_OPEN_FILES, L"開いているファイルが多すぎるため、Z:\\f.bmp を開けません。"},
+                        Seen{ERROR_CRC, L"Z:\\f.bmp へのアクセス中にハードウェアの入出力エラーが発生しました。"},
+                        Seen{ERROR_NOT_ENOUGH_MEMORY, L"Z:\\f.bmp へのアクセス中に予期しないエラーが発生しました。"}}) {
+    const CFileException error(CFileException::OsErrorToCause(s.code), LONG(s.code), "Z:\\f.bmp");
+    EXPECT_EQ(AfxFileErrorText(error), s.text) << "system error " << s.code;
   }
 }

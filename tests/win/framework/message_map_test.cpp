@@ -92,9 +92,10 @@ TEST(MessageMap, AButtonsClickIsACommandAndNoOtherNotificationOfAControlIs) {
   HWND control = ::CreateWindowW(L"STATIC", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(control, nullptr);
   EXPECT_TRUE(Command(wnd, 2, BN_CLICKED, control));
-  EXPECT_FALSE(Command(wnd, 2, LBN_SELCHANGE, control)) << "a list box's selection taken for a command";
-  EXPECT_FALSE(Command(wnd, 2, CBN_SELCHANGE, control));
-  EXPECT_FALSE(Command(wnd, 2, CBN_DBLCLK, control));
+  // Any other code from a control: a list's or combo box's selection change (1, which without a
+  // control is an accelerator's), a double click (2), an edit's change.
+  for (WORD code : {WORD(LBN_SELCHANGE), WORD(LBN_DBLCLK), WORD(EN_CHANGE)})
+    EXPECT_FALSE(Command(wnd, 2, code, control)) << "notification " << code << " taken for a command";
   EXPECT_EQ(wnd.m_strLog, "base-only ");
   ::DestroyWindow(control);
 }

@@ -157,3 +157,30 @@ TEST(Bench, ScreenshotsWaitUntilTheControlsHavePainted) {
   WaitPainted(p.dialog);
   EXPECT_FALSE(AwaitsPaint(p.dialog));
 }
+
+TEST(Bench, RunBesideEndsWhatHereShowsWhenThereFails) {
+  // there fails before it answers the box that here shows: the box is closed for it, and the
+  // failure is thrown here.
+  try {
+    RunBeside([] { ::MessageBoxW(nullptr, L"ここ", L"RunBeside", MB_OK); }, [] { throw BenchError("there failed"); });
+    ADD_FAILURE() << "RunBeside returned without the failure of there";
+  } catch (const BenchError& e) {
+    EXPECT_STREQ(e.what(), "there failed");
+  }
+}
+
+TEST(Bench, RunBesideWaitsForThereWhenHereFails) {
+  // there is still at work when here fails: RunBeside returns (throws) only after there has ended,
+  // so that nothing there writes to outlives it.
+  bool thereEnded = false;
+  try {
+    RunBeside([] { throw BenchError("here failed"); }, [&] {
+      ::Sleep(500);  // still at work as here fails
+      thereEnded = true;
+    });
+    ADD_FAILURE() << "RunBeside returned without the failure of here";
+  } catch (const BenchError& e) {
+    EXPECT_STREQ(e.what(), "here failed");
+  }
+  EXPECT_TRUE(thereEnded);
+}

@@ -23,9 +23,13 @@ std::wstring Wide(const std::string& utf8);
 inline constexpr DWORD kWaitMs = 20000;
 
 // Runs here on this thread while there runs on another (a test that shows a modal window of its
-// own process, and works it from beside), and returns once both are done; what there threw is
-// thrown here then. (A Win32 thread: the 32-bit build has no threading run time behind
-// std::thread.)
+// own process, and works it from beside), and returns once both are done. Its ways to end:
+// - both return: it returns;
+// - there throws: every window of this thread is asked to close (WM_CLOSE) until here returns,
+//   and what there threw is thrown here then;
+// - here throws: once there has returned too, what here threw is thrown on (there's failure,
+//   if any, is dropped).
+// (A Win32 thread: the 32-bit build has no threading run time behind std::thread.)
 void RunBeside(const std::function<void()>& here, const std::function<void()>& there);
 
 }  // namespace winbench

@@ -30,8 +30,11 @@ fs::path ScreenshotDir() {
 
 fs::path FreshWorkDir(const std::wstring& name) {
   fs::path dir = FolderFromEnvironment(L"TESSALY_WORK_DIR") / name;
+  // A folder that cannot be emptied (a program started from it still holds its files) is told
+  // here, not found out later by what runs from it.
   std::error_code ec;
   fs::remove_all(dir, ec);
+  if (ec) Fail("cannot empty " + Utf8(dir.wstring()) + ": " + ec.message());
   fs::create_directories(dir);
   return dir;
 }

@@ -70,7 +70,9 @@ void Send(std::vector<INPUT> inputs) {
 // The input is in the thread's queue; a sent message returns once the thread reads messages again.
 void SettleInput(HWND window) {
   DWORD_PTR r = 0;
-  ::SendMessageTimeoutW(::GetAncestor(window, GA_ROOT), WM_NULL, 0, 0, SMTO_NORMAL, 2000, &r);
+  HWND top = ::GetAncestor(window, GA_ROOT);
+  if (!::SendMessageTimeoutW(top, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &r) && ::IsWindow(top))
+    Fail("window " + Hex(top) + " did not read its input within " + std::to_string(kWaitMs) + " ms");
 }
 
 }  // namespace

@@ -20,8 +20,9 @@ std::wstring TextOf(HWND window) {
   // WM_GETTEXT reaches controls of other processes too (GetWindowText would not ask them).
   wchar_t buf[2048] = {};
   DWORD_PTR n = 0;
-  ::SendMessageTimeoutW(window, WM_GETTEXT, std::size(buf), reinterpret_cast<LPARAM>(buf), SMTO_NORMAL,
-                        kWaitMs, &n);
+  if (!::SendMessageTimeoutW(window, WM_GETTEXT, std::size(buf), reinterpret_cast<LPARAM>(buf), SMTO_NORMAL,
+                             kWaitMs, &n))
+    Fail("window " + Hex(window) + " did not answer WM_GETTEXT (error " + std::to_string(::GetLastError()) + ")");
   return std::wstring(buf, std::min<std::size_t>(n, std::size(buf) - 1));
 }
 
@@ -35,7 +36,9 @@ std::wstring ItemText(HWND dialog, int id) { return TextOf(Item(dialog, id)); }
 
 bool IsChecked(HWND dialog, int id) {
   DWORD_PTR state = 0;
-  ::SendMessageTimeoutW(Item(dialog, id), BM_GETCHECK, 0, 0, SMTO_NORMAL, kWaitMs, &state);
+  if (!::SendMessageTimeoutW(Item(dialog, id), BM_GETCHECK, 0, 0, SMTO_NORMAL, kWaitMs, &state))
+    Fail("control " + std::to_string(id) + " of window " + Hex(dialog) + " did not answer BM_GETCHECK (error " +
+         std::to_string(::GetLastError()) + ")");
   return state == BST_CHECKED;
 }
 
