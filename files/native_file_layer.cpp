@@ -55,11 +55,11 @@ std::size_t readFully(int fd, void* buffer, std::size_t count) {
 }
 
 // Writes all count bytes; a write that takes none is a full disk.
-void writeFully(int fd, const void* data, std::size_t count, const std::string& name) {
+void writeFully(SaveCalls& calls, int fd, const void* data, std::size_t count, const std::string& name) {
   const auto* at = static_cast<const unsigned char*>(data);
   std::size_t written = 0;
   while (written < count) {
-    const ssize_t n = ::write(fd, at + written, count - written);
+    const ssize_t n = calls.write(fd, at + written, count - written);
     if (n < 0) {
       if (errno == EINTR) continue;
       raise(errno, name);
@@ -120,8 +120,10 @@ private:
 class NativeReplacement : public Replacement {
 public:
   // Beside: fd is the new file at temporaryPath. In place: temporaryPath is empty, fd the output.
-  NativeReplacement(int fd, std::string temporaryPath, std::string path, bool existed, off_t oldLength = 0)
-      : m_fd(fd),
+  NativeReplacement(SaveCalls& calls, int fd, std::string temporaryPath, std::string path, bool existed,
+                    off_t oldLength = 0)
+      : m_calls(calls),
+        m_fd(fd),
         m_temporaryPath(std::move(temporaryPath)),
         m_path(std::move(path)),
         m_existed(existed),
@@ -131,9 +133,14 @@ public:
 
   std::size_t read(void*, std::size_t) override { raise(EBADF, std::string()); }
 
+  // Beside: gives the new file the old one's permissions; a failure removes it and raises.
+  void takeMode(mode_t mode) {
+    if (m_calls.fchmod(m_fd, mode) != 0) fail(errno);
+  }
+
   void reserve(std::uint64_t length) override {
     if (!m_temporaryPath.empty()) return;  // beside: the writes themselves find a full disk
-    const int error = ::posix_fallocate(m_fd, 0, off_t(length));
+    const int error = m_calls.fallocate(m_fd, 0, off_t(length));
     // A file system without the call (EOPNOTSUPP, EINVAL) reserves nothing; the writes then find
     // a full disk half-way, which in place the help warns of.
     if (error != 0 && error != EOPNOTSUPP && error != EINVAL) fail(error);
@@ -141,7 +148,7 @@ public:
 
   void write(const void* data, std::size_t count) override {
     try {
-      writeFully(m_fd, data, count, m_path);
+      writeFully(m_calls, m_fd, data, count, m_path);
     } catch (FileError& e) {
       abandon();
       if (!m_leftover.empty()) e.setLeftover(m_leftover);
@@ -156,23 +163,24 @@ public:
   // rename must not leave an empty or partial file under it.
   void close() override {
     if (m_fd < 0) return;
-    if (m_temporaryPath.empty() && ::ftruncate(m_fd, off_t(m_written)) != 0) fail(errno);
-    if (::fsync(m_fd) != 0) fail(errno);
+    if (m_temporaryPath.empty() && m_calls.ftruncate(m_fd, off_t(m_written)) != 0) fail(errno);
+    if (m_calls.fsync(m_fd) != 0) fail(errno);
     const int fd = m_fd;
     m_fd = -1;
-    if (::close(fd) != 0) fail(errno);
+    if (m_calls.close(fd) != 0) fail(errno);
     m_whole = true;
   }
 
   void putInPlace() override {
     close();
     if (!m_temporaryPath.empty()) {
-      if (::rename(m_temporaryPath.c_str(), m_path.c_str()) != 0) fail(errno);
-      // The new name itself made durable; a folder that cannot be synced changes nothing of it.
-      const int folder = ::open(folderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (m_calls.rename(m_temporaryPath.c_str(), m_path.c_str()) != 0) fail(errno);
+      // The new name itself made durable. The output already holds the new content: a folder that
+      // cannot be synced changes nothing of what the disk shows, and is no failure of the save.
+      const int folder = m_calls.open(folderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
       if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
+        (void)m_calls.fsync(folder);
+        (void)m_calls.close(folder);
       }
     }
     m_placed = true;
@@ -193,14 +201,15 @@ private:
     m_abandoned = true;
     if (m_fd >= 0) {
       // In place with nothing written yet: a reserve taken back.
-      if (m_temporaryPath.empty() && m_written == 0) (void)::ftruncate(m_fd, m_oldLength);
-      ::close(m_fd);
+      if (m_temporaryPath.empty() && m_written == 0) (void)m_calls.ftruncate(m_fd, m_oldLength);
+      (void)m_calls.close(m_fd);
       m_fd = -1;
     }
-    if (!m_temporaryPath.empty() && ::unlink(m_temporaryPath.c_str()) != 0 && errno != ENOENT)
+    if (!m_temporaryPath.empty() && m_calls.unlink(m_temporaryPath.c_str()) != 0 && errno != ENOENT)
       m_leftover = m_temporaryPath;
   }
 
+  SaveCalls& m_calls;
   int m_fd;
   std::string m_temporaryPath;
   std::string m_path;
@@ -262,7 +271,22 @@ std::atomic<unsigned> g_replacementCount{0};
 
 }  // namespace
 
-NativeFileLayer::NativeFileLayer() : m_open(std::make_shared<OpenFiles>()) {}
+int SaveCalls::open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+ssize_t SaveCalls::write(int fd, const void* data, std::size_t count) { return ::write(fd, data, count); }
+int SaveCalls::fsync(int fd) { return ::fsync(fd); }
+int SaveCalls::fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+int SaveCalls::fallocate(int fd, off_t offset, off_t length) { return ::posix_fallocate(fd, offset, length); }
+int SaveCalls::ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
+int SaveCalls::close(int fd) { return ::close(fd); }
+int SaveCalls::rename(const char* from, const char* to) { return ::rename(from, to); }
+int SaveCalls::unlink(const char* path) { return ::unlink(path); }
+
+SaveCalls& SaveCalls::system() {
+  static SaveCalls calls;
+  return calls;
+}
+
+NativeFileLayer::NativeFileLayer(SaveCalls& calls) : m_calls(calls), m_open(std::make_shared<OpenFiles>()) {}
 
 std::unique_ptr<File> NativeFileLayer::openForReading(const std::string& path) {
   // O_NONBLOCK: a FIFO opens at once rather than waiting for a writer, and is then refused.
@@ -298,7 +322,7 @@ std::unique_ptr<Replacement> NativeFileLayer::createReplacement(const std::strin
     const std::string stem = folderOf(path) + "/.tessaly-" + std::to_string(::getpid()) + "-";
     for (;;) {
       const std::string temporaryPath = stem + std::to_string(g_replacementCount++) + ".tmp";
-      const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+      const int fd = m_calls.open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
       if (fd < 0) {
         if (errno == EEXIST) continue;
         const int error = errno;
@@ -306,20 +330,16 @@ std::unique_ptr<Replacement> NativeFileLayer::createReplacement(const std::strin
         // Creating fails with ENOENT only when the folder is missing.
         throw FileError(error == ENOENT ? FileErrorCause::badPath : causeOfErrno(error), error, path);
       }
-      auto replacement = std::make_unique<NativeReplacement>(fd, temporaryPath, path, existed);
+      auto replacement = std::make_unique<NativeReplacement>(m_calls, fd, temporaryPath, path, existed);
       // An existing output keeps its permissions in the file that replaces it.
-      if (existed && ::fchmod(fd, existing.st_mode & 07777) != 0) {
-        const int error = errno;
-        replacement.reset();  // removes the new file
-        raise(error, path);
-      }
+      if (existed) replacement->takeMode(existing.st_mode & 07777);
       return replacement;
     }
   }
 
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  const int fd = m_calls.open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY, 0);
   if (fd < 0) raiseOpenError(errno, path);
-  return std::make_unique<NativeReplacement>(fd, std::string(), path, true, existing.st_size);
+  return std::make_unique<NativeReplacement>(m_calls, fd, std::string(), path, true, existing.st_size);
 }
 
 }  // namespace tessaly

@@ -11,7 +11,11 @@
 // with the old file's mode, made durable by fsync before rename(2) gives it the output's name
 // (the folder synced after); a hard link, a symbolic link, or an output whose folder takes no new
 // file is written in place, its room reserved by posix_fallocate before any old byte is written.
-// A failure ends in one of the three states of file_layer.h.
+// A failure ends in one of the three states of file_layer.h. The save's system calls go through
+// one table (SaveCalls), the real calls unless the layer is given another.
+#include <sys/types.h>
+
+#include <cstddef>
 #include <memory>
 #include <set>
 #include <string>
@@ -25,9 +29,31 @@ namespace tessaly {
 // The cause of a file error for an errno value.
 FileErrorCause causeOfErrno(int error);
 
+// The system calls of the layer's save, each as POSIX has it: -1 and errno on failure, but
+// fallocate returns its error as posix_fallocate does. The folder's fsync after the rename is an
+// open of the folder and an fsync of it. The real calls by default; the tests make one fail on
+// real files, or note the order of the calls.
+class SaveCalls {
+public:
+  virtual ~SaveCalls() = default;
+  virtual int open(const char* path, int flags, mode_t mode);
+  virtual ssize_t write(int fd, const void* data, std::size_t count);
+  virtual int fsync(int fd);
+  virtual int fchmod(int fd, mode_t mode);
+  virtual int fallocate(int fd, off_t offset, off_t length);
+  virtual int ftruncate(int fd, off_t length);
+  virtual int close(int fd);
+  virtual int rename(const char* from, const char* to);
+  virtual int unlink(const char* path);
+
+  // The real calls.
+  static SaveCalls& system();
+};
+
 class NativeFileLayer : public FileLayer {
 public:
-  NativeFileLayer();
+  // The saves make their system calls through calls, which must outlive every replacement made.
+  explicit NativeFileLayer(SaveCalls& calls = SaveCalls::system());
 
   std::unique_ptr<File> openForReading(const std::string& path) override;
   void requireWritable(const std::string& path) override;
@@ -37,6 +63,7 @@ public:
   using OpenFiles = std::set<std::pair<unsigned long long, unsigned long long>>;
 
 private:
+  SaveCalls& m_calls;
   std::shared_ptr<OpenFiles> m_open;  // shared with the open files, which leave it on close
 };
 

@@ -166,6 +166,26 @@ TEST(Systems, MessagesOfEachKindReadInJapaneseWithTheNamesInTheSystemsCodePage) 
   EXPECT_TRUE(t.OtherWindows().empty());
 }
 
+// Code page 1252 has the superscript digits, which Windows takes for the digits of a device name:
+// COM¹ is a serial port wherever it is named. Under Wine they are plain files, which is how a test
+// can hand them to the open dialog at all; the program refuses them by their name before opening.
+TEST(Systems, DeviceNamesWithSuperscriptDigitsAreRefusedAtTheOpenDialogUnderCodePage1252) {
+  if (ProgramCodePage() != 1252) GTEST_SKIP() << "the superscript digits of code page 1252";
+  const fs::path dir = FreshWorkDir(L"superscript-devices");
+  Tessaly t = Tessaly::Start(dir);
+  for (const wchar_t* name : {L"COM¹.bmp", L"LPT³"}) {
+    SCOPED_TRACE(Utf8(name));
+    const fs::path picture = dir / name;
+    WriteFileBytes(picture, ReadFileBytes(Picture(L"background.bmp")));
+    ASSERT_TRUE(fs::is_regular_file(picture)) << "a file of that name on the disk";
+    t.Load(kLoadBackground, picture);
+    ExpectReportNaming(t, picture, name[0] == L'C' ? L"superscript-com-report" : nullptr,
+                       L" はファイルではないため、使えません。");
+  }
+  t.Click(kCreate);  // neither was taken for the background
+  ExpectMessageAndOk(t.WaitMessage(), kNoBackground, kErrorCaption);
+}
+
 TEST(Systems, HelpOpensFromTheLongestFolderTheProgramKeepsItsPathIn) {
   // The executable's path takes 259 bytes, the most a narrow path holds: the masks still fit
   // beside it (the composite works), the help file's name does not, and it opens all the same:
