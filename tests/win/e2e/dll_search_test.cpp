@@ -122,8 +122,7 @@ TEST(DllSearch, NoDllPlantedBesideTheProgramIsLoadedFromStartUpToExit) {
   ExpectNoneLoadedBy(folder, "the open dialog");
   t.Compose(work / L"out.bmp");
   ExpectNoneLoadedBy(folder, "the save dialog or the composite");
-  EXPECT_TRUE(SameBytes(ExpectedComposite(Picture(L"background.bmp"), MaskOf(folder, kMedium), Picture(L"insert.bmp")),
-                        work / L"out.bmp"));
+  EXPECT_TRUE(IsComposite(work / L"out.bmp", Picture(L"background.bmp"), MaskOf(folder, kMedium), Picture(L"insert.bmp")));
   ExpectNothingShown(t);
 
   HWND about = OpenAboutBySystemMenu(t, L"dll-search-system-menu");

@@ -73,13 +73,10 @@ TEST(Output, CompositeOverAnExistingFileReplacesItWholeAndLeavesNothingBeside) {
   const fs::path dir = FreshWorkDir(L"replace");
   const fs::path out = dir / L"出力.bmp";
   WriteFileBytes(out, kOld);
-  Tessaly t = Tessaly::Start(dir);
-  t.Load(kLoadBackground, Picture(L"background.bmp"));
-  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+  Tessaly t = Tessaly::StartLoaded(dir);
   t.ComposeOver(out);
   ExpectNothingShown(t);
-  EXPECT_TRUE(SameBytes(ExpectedComposite(Picture(L"background.bmp"), MaskOf(DistDir(), kMedium), Picture(L"insert.bmp")),
-                        out));
+  EXPECT_TRUE(IsComposite(out, Picture(L"background.bmp"), MaskOf(DistDir(), kMedium), Picture(L"insert.bmp")));
   EXPECT_EQ(NamesIn(dir), std::vector<std::wstring>{L"出力.bmp"});
 }
 
@@ -102,9 +99,7 @@ void ExpectFullDiskKeepsTheFile(const wchar_t* driveVariable, const wchar_t* scr
   const fs::path out = disk / L"out.bmp";
   WriteFileBytes(out, kOld);
 
-  Tessaly t = Tessaly::Start(FreshWorkDir(L"full-disk-run"));
-  t.Load(kLoadBackground, Picture(L"background.bmp"));
-  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+  Tessaly t = Tessaly::StartLoaded(FreshWorkDir(L"full-disk-run"));
   t.ComposeOver(out);
   ExpectReportNaming(t, out, screenshot, kDiskFullAfterName);
   EXPECT_EQ(ReadFileBytes(out), kOld);
@@ -152,9 +147,7 @@ TEST(Output, TheProgramsOwnFilesAreRefusedAsOutputsAndKept) {
   const fs::path program = dir / L"program";
   CopyDist(program);
   const std::vector<std::wstring> programFiles = NamesIn(program);
-  Tessaly t = Tessaly::Start(dir, program);
-  t.Load(kLoadBackground, Picture(L"background.bmp"));
-  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+  Tessaly t = Tessaly::StartLoaded(dir, program);
   // 中 is checked: the other two masks are not open, and would be written if nothing refused them.
   for (const wchar_t* name : {L"m170.dat", L"m150.dat", L"m130.dat", L"テサリー.chm"}) {
     SCOPED_TRACE(Utf8(name));
@@ -171,8 +164,7 @@ TEST(Output, TheProgramsOwnFilesAreRefusedAsOutputsAndKept) {
   const fs::path out = dir / L"large.bmp";
   t.Compose(out);
   ExpectNothingShown(t);
-  EXPECT_TRUE(SameBytes(ExpectedComposite(Picture(L"background.bmp"), MaskOf(DistDir(), kLarge), Picture(L"insert.bmp")),
-                        out));
+  EXPECT_TRUE(IsComposite(out, Picture(L"background.bmp"), MaskOf(DistDir(), kLarge), Picture(L"insert.bmp")));
 }
 
 TEST(Output, WhatTheOutputIsStaysWhatItWas) {
@@ -185,9 +177,7 @@ TEST(Output, WhatTheOutputIsStaysWhatItWas) {
   const auto composite =
       ExpectedComposite(Picture(L"background.bmp"), MaskOf(DistDir(), kMedium), Picture(L"insert.bmp"));
 
-  Tessaly t = Tessaly::Start(dir);
-  t.Load(kLoadBackground, Picture(L"background.bmp"));
-  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+  Tessaly t = Tessaly::StartLoaded(dir);
   t.ComposeOver(hidden);
   ExpectNothingShown(t);
   EXPECT_TRUE(SameBytes(composite, hidden));
@@ -208,13 +198,11 @@ TEST(Output, ASymbolicLinkOfTheUnixSideStaysALink) {
     std::cout << "no symbolic link was made for this run (output-test.sh makes it)\n";
     GTEST_SKIP();
   }
-  Tessaly t = Tessaly::Start(FreshWorkDir(L"unix-link-run"));
-  t.Load(kLoadBackground, Picture(L"background.bmp"));
-  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+  Tessaly t = Tessaly::StartLoaded(FreshWorkDir(L"unix-link-run"));
   t.ComposeOver(dir / L"s.bmp");
   ExpectNothingShown(t);
-  EXPECT_TRUE(SameBytes(ExpectedComposite(Picture(L"background.bmp"), MaskOf(DistDir(), kMedium), Picture(L"insert.bmp")),
-                        dir / L"target.bmp"));
+  EXPECT_TRUE(IsComposite(dir / L"target.bmp", Picture(L"background.bmp"), MaskOf(DistDir(), kMedium),
+                          Picture(L"insert.bmp")));
   EXPECT_EQ(NamesIn(dir), (std::vector<std::wstring>{L"s.bmp", L"target.bmp"}));
   // Whether s.bmp is still a link the wrapper reads after the run (Wine shows a link as its target).
 }
@@ -231,9 +219,7 @@ TEST(Output, AReaderOfTheOutputsNameNeverFindsItMissing) {
       ++looks;
     }
   });
-  Tessaly t = Tessaly::Start(dir);
-  t.Load(kLoadBackground, Picture(L"background.bmp"));
-  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+  Tessaly t = Tessaly::StartLoaded(dir);
   for (int i = 0; i < 5; ++i) {
     t.ComposeOver(out);
     ExpectNothingShown(t);
@@ -241,8 +227,7 @@ TEST(Output, AReaderOfTheOutputsNameNeverFindsItMissing) {
   stop = true;
   reader.join();
   EXPECT_EQ(missing.load(), 0) << "of " << looks.load() << " looks";
-  EXPECT_TRUE(SameBytes(ExpectedComposite(Picture(L"background.bmp"), MaskOf(DistDir(), kMedium), Picture(L"insert.bmp")),
-                        out));
+  EXPECT_TRUE(IsComposite(out, Picture(L"background.bmp"), MaskOf(DistDir(), kMedium), Picture(L"insert.bmp")));
   EXPECT_EQ(NamesIn(dir), std::vector<std::wstring>{L"out.bmp"});
 }
 
@@ -273,9 +258,7 @@ TEST(Output, AKillAtAnyMomentOfTheSaveLeavesTheOldPictureOrTheNewOneWhole) {
     const fs::path dir = FreshWorkDir(L"killed");
     const fs::path out = dir / L"out.bmp";
     WriteFileBytes(out, kOld);
-    Tessaly t = Tessaly::Start(dir);
-    t.Load(kLoadBackground, Picture(L"background.bmp"));
-    t.Load(kLoadInsert, Picture(L"insert.bmp"));
+    Tessaly t = Tessaly::StartLoaded(dir);
     HWND save = t.OpenSaveDialog();
     ChooseFile(save, out);
     AnswerMessageBox(WaitMessageBox(t.Pid(), save), IDYES);
