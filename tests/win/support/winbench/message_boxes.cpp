@@ -15,9 +15,9 @@ using internal::Fail;
 MessageBoxInfo ReadMessageBox(HWND box) {
   MessageBoxInfo info;
   info.window = box;
-  wchar_t caption[512] = {};
-  ::GetWindowTextW(box, caption, int(std::size(caption)));
-  info.caption = caption;
+  // Asked with a time limit: the box may be a window of another thread of this process, which
+  // GetWindowText would wait for without end.
+  info.caption = TextOf(box);
   for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
     if (!::IsWindowVisible(c)) continue;
     std::wstring cls = ClassOf(c);
