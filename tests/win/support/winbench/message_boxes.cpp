@@ -116,7 +116,11 @@ AnsweredBox AnswerOwnMessageBox(const std::function<void()>& show, const std::fu
       HWND by = owner ? owner() : nullptr;
       MessageBoxInfo box = WaitMessageBox(::GetCurrentProcessId(), by);
       seen.box = box;
-      seen.stopIcon = ShowsStopIcon(box);
+      // The icon by the one the box holds, not off the screen: the screen is read through the X
+      // server, and a read from this second thread while the box's thread makes X calls of its own
+      // has been seen to stop both inside libX11 (XGetImage here, an extension's set-up there).
+      // In one process the system's shared icons have one handle each.
+      seen.stopIcon = box.hasIcon && box.icon == ::LoadIconW(nullptr, IDI_HAND);
       seen.withinWorkArea = WithinWorkArea(box);
       AnswerMessageBox(box, IDOK);
     } catch (const std::exception& e) {

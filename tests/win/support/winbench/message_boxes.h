@@ -35,7 +35,7 @@ bool WithinWorkArea(const MessageBoxInfo& box);
 // A message box of the test's own process, as it was while it was up.
 struct AnsweredBox {
   MessageBoxInfo box;
-  bool stopIcon = false;        // ShowsStopIcon
+  bool stopIcon = false;        // the icon it holds is the system's stop icon (not read off the screen)
   bool withinWorkArea = false;  // WithinWorkArea
 };
 // Runs show on this thread while another thread waits for the message box that show puts up,
