@@ -15,9 +15,9 @@
 //    that is two renames, and between them the output's name is empty.
 //  - in place: where the rename would break what the output is (it has more than one name, it is
 //    a reparse point or symbolic link, its name resolves to another file's, or its folder refuses
-//    the new file while the output itself may be written), into the output itself. Reserve() first writes the file out to its new
-//    length past its old end, so that a full disk is found before any old byte is overwritten;
-//    Commit sets the end, flushes and closes.
+//    the new file while the output itself may be written), into the output itself. Reserve()
+//    first writes the file out to its new length past its old end, so that a full disk is found
+//    before any old byte is overwritten; Commit sets the end, flushes and closes.
 //
 // End states, each what the report says:
 //  1. Commit returned: the new content under the output's name, nothing beside it.
