@@ -26,7 +26,6 @@ public:
     modeRead = 0x0000,
     modeWrite = 0x0001,
     shareExclusive = 0x0010,
-    modeCreate = 0x1000,  // create, or truncate an existing file to zero length
   };
 
   // The path names a device of the system rather than a file, as Windows reads its last part: up
@@ -39,7 +38,8 @@ public:
   static bool IsNoFileName(const char* lpszFileName);
 
   CFile() = default;
-  // Opens at once; a failure raises a CFileException naming the path as given.
+  // Opens a file that exists (a new file is made only by a save: file_replace.h); a failure raises
+  // a CFileException naming the path as given.
   CFile(const char* lpszFileName, UINT nOpenFlags);
   // Closes the file if it is still open, swallowing any error; never deletes it.
   ~CFile();
@@ -65,10 +65,8 @@ public:
 
 // Attributes
   bool IsOpen() const { return m_hFile != INVALID_HANDLE_VALUE; }
-  // The file's full name once open.
-  const std::string& GetFilePath() const { return m_strFileName; }
 
 private:
   HANDLE m_hFile = INVALID_HANDLE_VALUE;
-  std::string m_strFileName;
+  std::string m_strFileName;  // the full name once open: what a write failure names
 };

@@ -1,6 +1,7 @@
 // CFile and its errors, against real files of the disk.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "framework/file.h"
@@ -48,11 +49,11 @@ TEST_F(FileTest, AFailedOpenCarriesCauseCodeAndThePathAsGiven) {
       {"missing file", "missing.bmp", CFile::modeRead, FileErrorCause::fileNotFound, ERROR_FILE_NOT_FOUND},
       {"missing folder", "no-such-folder\\x.bmp", CFile::modeRead, FileErrorCause::badPath,
        ERROR_PATH_NOT_FOUND},
-      {"create in a missing folder", "no-such-folder\\out.bmp", CFile::modeCreate | CFile::modeWrite,
-       FileErrorCause::badPath, ERROR_PATH_NOT_FOUND},
+      {"write to a file that is not there", "missing.bmp", CFile::modeWrite, FileErrorCause::fileNotFound,
+       ERROR_FILE_NOT_FOUND},
       {"second exclusive open", "existing.bin", CFile::modeRead | CFile::shareExclusive,
        FileErrorCause::sharingViolation, ERROR_SHARING_VIOLATION},
-      {"create over an open file", "existing.bin", CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive,
+      {"write open of a file held open", "existing.bin", CFile::modeWrite | CFile::shareExclusive,
        FileErrorCause::sharingViolation, ERROR_SHARING_VIOLATION},
   };
   for (const OpenFailure& f : failures) {
@@ -63,25 +64,27 @@ TEST_F(FileTest, AFailedOpenCarriesCauseCodeAndThePathAsGiven) {
     EXPECT_EQ(e.fileName(), path) << f.label;
   }
   holder.Close();
-  EXPECT_EQ(winbench::ReadFileBytes(m_existing), (std::vector<std::uint8_t>{'a', 'b', 'c'}))
-      << "a create refused for sharing must not truncate the file";
+  EXPECT_FALSE(std::filesystem::exists(m_dir + "missing.bmp")) << "an open for writing makes no file";
 }
 
 TEST_F(FileTest, OpeningAFolderIsRefusedAsAccessDenied) {
-  CFileException e = Raised([&] { CFile file(m_dir.c_str(), CFile::modeCreate | CFile::modeWrite); });
+  CFileException e = Raised([&] { CFile file(m_dir.c_str(), CFile::modeWrite); });
   EXPECT_EQ(e.cause(), FileErrorCause::accessDenied);
   EXPECT_EQ(e.osError(), ERROR_ACCESS_DENIED);
 }
 
-TEST_F(FileTest, AWriteFailureNamesTheFileAReadFailureDoesNot) {
-  CFile reader(m_existing.c_str(), CFile::modeRead);
+TEST_F(FileTest, AWriteFailureNamesTheFileByItsFullNameAReadFailureNamesNone) {
+  // Opened by a name relative to the current folder: the error names the whole path.
+  char previous[MAX_PATH] = "";
+  ASSERT_GT(::GetCurrentDirectoryA(MAX_PATH, previous), 0u);
+  ASSERT_TRUE(::SetCurrentDirectoryA(m_dir.c_str()));
+  CFile reader("existing.bin", CFile::modeRead);
+  ::SetCurrentDirectoryA(previous);
   CFileException writeError = Raised([&] { reader.Write("x", 1); });
   EXPECT_EQ(writeError.cause(), FileErrorCause::accessDenied);
-  EXPECT_EQ(writeError.fileName(), reader.GetFilePath());
-  EXPECT_EQ(reader.GetFilePath(), m_existing) << "the full name of the open file";
+  EXPECT_EQ(writeError.fileName(), m_existing);
 
-  const std::string outPath = m_dir + "out.bin";
-  CFile writer(outPath.c_str(), CFile::modeCreate | CFile::modeWrite);
+  CFile writer(m_existing.c_str(), CFile::modeWrite);
   char buffer[4];
   CFileException readError = Raised([&] { writer.Read(buffer, sizeof buffer); });
   EXPECT_EQ(readError.cause(), FileErrorCause::accessDenied);
