@@ -7,10 +7,13 @@
 # runs, all of its figures kept in build/native/bench/compare-imagemagick.json.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-blend=$root/build/native/bench/blend-files
-mask=$root/build/native/masks/m150.dat
-pictures=$root/build/native/tests/native/pictures  # made by the native build's test pictures
-json=$root/build/native/bench/compare-imagemagick.json
+# shellcheck source=tessaly.names
+. "$root/tessaly.names"
+native=$root/$TESSALY_BUILD_ROOT/native
+blend=$native/bench/blend-files
+mask=$native/masks/m150.dat
+pictures=$native/tests/native/pictures  # made by the native build's test pictures
+json=$native/bench/compare-imagemagick.json
 runs=${1:-20}
 for f in "$blend" "$mask" "$pictures/rose.bmp" "$pictures/wizard.bmp"; do
   [ -e "$f" ] || { echo "compare-imagemagick: $f is missing: build the native preset first" >&2; exit 1; }

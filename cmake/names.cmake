@@ -34,7 +34,32 @@ foreach(line IN LISTS tessaly_name_lines)
 endforeach()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TESSALY_NAMES_FILE})
 
+# The scripts find a preset's build by its name under TESSALY_BUILD_ROOT; the presets must build
+# it there.
+set(tessaly_presets_file ${tessaly_names_root}/CMakePresets.json)
+if(DEFINED TESSALY_BUILD_ROOT AND EXISTS ${tessaly_presets_file})
+  file(READ ${tessaly_presets_file} tessaly_presets)
+  string(JSON tessaly_preset_count LENGTH "${tessaly_presets}" configurePresets)
+  math(EXPR tessaly_last_preset "${tessaly_preset_count} - 1")
+  foreach(i RANGE ${tessaly_last_preset})
+    string(JSON preset_name GET "${tessaly_presets}" configurePresets ${i} name)
+    string(JSON preset_dir ERROR_VARIABLE preset_dir_missing GET "${tessaly_presets}" configurePresets ${i} binaryDir)
+    set(preset_dir_wanted "\${sourceDir}/${TESSALY_BUILD_ROOT}/${preset_name}")
+    if(NOT preset_dir STREQUAL preset_dir_wanted)
+      # The details indented, so that CMake shows them unwrapped.
+      message(FATAL_ERROR "${tessaly_presets_file} builds a preset where the tools do not look for it:\n"
+                          "  preset ${preset_name}: binaryDir \"${preset_dir}\", wanted \"${preset_dir_wanted}\"\n"
+                          "  (TESSALY_BUILD_ROOT of ${TESSALY_NAMES_FILE})")
+    endif()
+  endforeach()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tessaly_presets_file})
+endif()
+
 # The dist folder of a Windows build (win64, win32).
 function(tessaly_dist_dir build out)
   set(${out} ${tessaly_names_root}/${TESSALY_DIST_ROOT}/${build} PARENT_SCOPE)
+endfunction()
+# The build folder of a preset (native, win64, win32).
+function(tessaly_build_dir preset out)
+  set(${out} ${tessaly_names_root}/${TESSALY_BUILD_ROOT}/${preset} PARENT_SCOPE)
 endfunction()

@@ -8,7 +8,7 @@
 # usage: make-dist.sh [OUT]
 #
 # The version is the one of CMakeLists.txt's project(), as the win32 build wrote it into
-# build/win32/tessaly-version. The zip is the same bytes wherever and whenever it is made from
+# the win32 preset's build folder (tessaly-version). The zip is the same bytes wherever and whenever it is made from
 # the same commit (tools/make-zip.py): its entries in order, each with the commit's time
 # (SOURCE_DATE_EPOCH where it is set) and fixed permissions. File names inside the zip are
 # stored in code page 932, as Japanese Windows reads the names of a zip made without the UTF-8
@@ -29,7 +29,7 @@ read -r -a masks <<<"$TESSALY_MASK_NAMES"
 files=(tessaly.exe "${masks[@]}" "$TESSALY_HELP_NAME")
 readme=お読みください.txt
 folder=$TESSALY_DIST_ROOT/win32
-version_file=build/win32/tessaly-version
+version_file=$TESSALY_BUILD_ROOT/win32/tessaly-version
 [ -f "$version_file" ] || { echo "make-dist: $version_file is missing; build the presets first (make build)" >&2; exit 1; }
 version=$(<"$version_file")
 for f in "${files[@]}"; do

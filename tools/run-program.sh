@@ -4,7 +4,7 @@
 # sources (dist/win64), and says so.
 # With a display ($DISPLAY answers), the program opens there and the command ends with it.
 # Without one, it runs on a private virtual display: once its main dialog is up, a screenshot is
-# saved (build/win64/screenshots/run.png), its path is printed, and everything is stopped again.
+# saved (screenshots/run.png in the win64 build), its path is printed, and everything is stopped again.
 # Either way F1 and ヘルプ(&H) show the help file in xchm, a native viewer (tools/wine-env.sh).
 set -uo pipefail
 
@@ -13,18 +13,18 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/tools/wine-env.sh"
 # shellcheck source=tessaly.names
 . "$root/tessaly.names"
-build=$root/build/win64
+build=$root/$TESSALY_BUILD_ROOT/win64
 # The main dialog's caption, as the build made it from the texts and the version.
 caption=$(<"$build/tessaly-caption") || { echo "run-program: build the presets first (make build)" >&2; exit 1; }
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   # The user's display, and a prefix of its own: the test bench's prefix runs everything in a
   # virtual desktop, which a person does not want here.
-  wine_setup "$root/build/wine-display/prefix"
+  wine_setup "$root/$TESSALY_BUILD_ROOT/wine-display/prefix"
   headless=0
 else
   # No display: a bench of our own (its own folder, so that a test run is not disturbed).
-  export TESSALY_BENCH_DIR=$root/build/wine-run-bench
+  export TESSALY_BENCH_DIR=$root/$TESSALY_BUILD_ROOT/wine-run-bench
   wine_setup "$TESSALY_BENCH_DIR/prefix"
   headless=1
 fi

@@ -14,12 +14,15 @@
 # Debian's wine64 keeps its loader and server in Wine's library folder, off the PATH. A 64-bit
 # Wine process starts a 32-bit program by executing the loader beside its own, named without
 # "64". The kernel of these machines runs no 32-bit code, so the project keeps its own loader
-# folder, build/wine-loader/lib/wine, in which that loader is a script that runs Wine's i386
+# folder, wine-loader/lib/wine in the build folder, in which that loader is a script that runs Wine's i386
 # loader under qemu-i386. Wine finds its libraries and data from its own executable's folder, so
 # the folder holds real copies of both loaders and links to the system's library and data folders.
 
 wine_system_dir=/usr/lib/wine
-wine_loader_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/wine-loader
+wine_project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=tessaly.names
+. "$wine_project_root/tessaly.names"
+wine_loader_root=$wine_project_root/$TESSALY_BUILD_ROOT/wine-loader
 
 # Makes (or brings up to date) the loader folder; fails where the 32-bit route is not installed.
 # Every bench's runs share the folder: one caller at a time looks at it or makes it.

@@ -5,7 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-win32}
+# shellcheck source=tessaly.names
+. tessaly.names
 cmake --build --preset win64 --target ui_timing >/dev/null
-export TESSALY_DIST_DIR=$PWD/dist/$build TESSALY_PICTURE_DIR=$PWD/build/win64/tests/win/pictures \
-       TESSALY_WORK_DIR=$PWD/build/win64/test-work TESSALY_SCREENSHOT_DIR=$PWD/build/win64/screenshots
-tools/wine-run.sh build/win64/bench/win/ui_timing.exe
+win64=$PWD/$TESSALY_BUILD_ROOT/win64
+export TESSALY_DIST_DIR=$PWD/$TESSALY_DIST_ROOT/$build TESSALY_PICTURE_DIR=$win64/tests/win/pictures \
+       TESSALY_WORK_DIR=$win64/test-work TESSALY_SCREENSHOT_DIR=$win64/screenshots
+tools/wine-run.sh "$win64/bench/win/ui_timing.exe"

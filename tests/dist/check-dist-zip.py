@@ -3,7 +3,7 @@
 a Japanese Windows user's Explorer would, and as an extractor that reads UTF-8 names would:
  - one folder tessaly-VERSION holding exactly the program, its three masks, its help, the
    readme and the licence, their names stored in code page 932 (no UTF-8 flag), each file the
-   one of dist/win32;
+   one of the 32-bit program's folder;
  - every entry also names itself in UTF-8 in an Info-ZIP Unicode Path extra field (0x7075,
    version 1, the CRC-32 of the stored name), the same name as the stored one;
  - the entries in the order of their names, each with the time make-dist.sh gives them
@@ -14,7 +14,8 @@ a Japanese Windows user's Explorer would, and as an extractor that reads UTF-8 n
  - the readme decodes as code page 932, every line ends in CRLF, and it says the version, what a
    user must know before the first run and for the first composite, who holds the copyright and
    under which licence, and it calls each thing by the one name the help uses.
-usage: check-dist-zip.py SOURCE_DIR OUT_DIR
+usage: check-dist-zip.py SOURCE_DIR OUT_DIR DIST_DIR VERSION_FILE
+  (DIST_DIR the 32-bit program's folder, VERSION_FILE the version the win32 build wrote)
 """
 import hashlib
 import os
@@ -29,7 +30,7 @@ import zlib
 from pathlib import Path
 
 FILES = ["tessaly.exe", "m170.dat", "m150.dat", "m130.dat", "テサリー.chm", "LICENSE.txt", "お読みください.txt"]
-COPIED = ["tessaly.exe", "m170.dat", "m150.dat", "m130.dat", "テサリー.chm"]  # as they are in dist/win32
+COPIED = ["tessaly.exe", "m170.dat", "m150.dat", "m130.dat", "テサリー.chm"]  # as they are in DIST_DIR
 LICENCE_SAYS = ["MIT License", "Copyright (c) 2026 the tessaly authors", "THE SOFTWARE IS PROVIDED \"AS IS\""]
 FILE_MODE, FOLDER_MODE = 0o100644, 0o040755
 # What the readme must tell, as the user reads it: the version is added below.
@@ -82,21 +83,20 @@ def check_crlf(what, data):
 
 
 def main():
-    source, out = Path(sys.argv[1]), Path(sys.argv[2])
+    source, out, dist, version_file = (Path(a) for a in sys.argv[1:5])
     shutil.rmtree(out, ignore_errors=True)
     made = subprocess.run([str(source / "tools" / "make-dist.sh"), str(out)], capture_output=True, text=True)
     if made.returncode != 0:
         print(made.stdout, made.stderr)
         fail("make-dist.sh failed")
         return 1
-    version = (source / "build" / "win32" / "tessaly-version").read_text().strip()
+    version = version_file.read_text().strip()
     zips = sorted(out.glob("*.zip"))
     if [z.name for z in zips] != [f"tessaly-{version}-windows.zip"]:
         fail(f"make dist made {[z.name for z in zips]}, not the one zip tessaly-{version}-windows.zip")
         if not zips:
             return 1
     folder = f"tessaly-{version}"
-    dist = source / "dist" / "win32"
 
     # The time make-dist.sh gives every entry: SOURCE_DATE_EPOCH where that is set, else the
     # commit's; no earlier than 1980, which a zip cannot hold, and in steps of two seconds.

@@ -3,12 +3,12 @@
 # only by the win32 preset), so without this an edit of the program would go untested without a
 # word. Refuses, saying so, where that preset's build is not configured. TARGETS names other
 # targets of that preset to bring up to date instead (the planted DLLs of the DLL search test).
-#   cmake -DSOURCE_DIR=<checkout> -DPRESET=win32 [-DTARGETS=a;b] -P dist-up-to-date.cmake
+#   cmake -DSOURCE_DIR=<checkout> -DPRESET=win32 -DBUILD_DIR=<its build folder> [-DTARGETS=a;b] -P dist-up-to-date.cmake
 if(NOT DEFINED TARGETS)
   set(TARGETS dist)
 endif()
 string(REPLACE ";" " " what "${TARGETS}")
-if(NOT EXISTS "${SOURCE_DIR}/build/${PRESET}/CMakeCache.txt")
+if(NOT EXISTS "${BUILD_DIR}/CMakeCache.txt")
   message(FATAL_ERROR "${what} of ${PRESET} cannot be brought up to date: the ${PRESET} preset is not configured "
                       "(cmake --preset ${PRESET}, or make configure); its end-to-end tests would drive a stale program")
 endif()
