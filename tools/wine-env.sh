@@ -8,14 +8,16 @@
 #                       with --check it only tells whether the prefix is ready
 #   wine_copy_prefix B  makes the prefix anew as a copy of the stopped bench B's
 #   wine_server_running P  tells whether a wine server runs for the prefix P
+#   wine_server_lock P  prints the lock file that the running server of the prefix P holds
+#   wine_lock_held F    tells whether a process holds a lock on the file F
 #   wine_prefix_fonts   gives the prefix the fonts that Wine draws its own symbols with
 #   wine_native_help    has the shell's "open" of a .chm file show it in a native CHM viewer
 #
 # Debian's wine64 keeps its loader and server in Wine's library folder, off the PATH. A 64-bit
 # Wine process starts a 32-bit program by executing the loader beside its own, named without
 # "64". The kernel of these machines runs no 32-bit code, so the project keeps its own loader
-# folder, wine-loader/lib/wine in the build folder, in which that loader is a script that runs Wine's i386
-# loader under qemu-i386. Wine finds its libraries and data from its own executable's folder, so
+# folder, wine-loader/lib/wine in the build folder, in which that loader is a script that runs
+# Wine's i386 loader under qemu-i386. Wine finds its libraries and data from its own executable's folder, so
 # the folder holds real copies of both loaders and links to the system's library and data folders.
 
 wine_system_dir=/usr/lib/wine
@@ -102,15 +104,29 @@ wine_make_prefix() {
 }
 
 # Tells whether a wine server runs for the prefix $1. The server holds a write lock (fcntl) on the
-# lock file of its folder, /tmp/.wine-UID/server-DEV-INODE (the prefix folder's device and inode
-# numbers in hexadecimal), for as long as it runs; a folder left by a server that has gone holds
-# the file unlocked.
+# lock file of its folder, server-DEV-INODE (the prefix folder's device and inode numbers in
+# hexadecimal), for as long as it runs; a folder left by a server that has gone holds the file
+# unlocked. Upstream Wine keeps the folder in /tmp/.wine-UID; Debian's, in a directory of its own
+# made with a random name, /tmp/wine-XXXXXX.
 wine_server_running() {
+  wine_server_lock "$1" >/dev/null
+}
+
+# Prints the lock file that the running server of the prefix $1 holds; fails where none runs.
+wine_server_lock() {
   local ids lock
   ids=$(stat -c '%d %i' "$1" 2>/dev/null) || return 1
   # shellcheck disable=SC2086
-  lock=/tmp/.wine-$(id -u)/server-$(printf '%x-%x' $ids)/lock
-  [ -f "$lock" ] || return 1
+  ids=server-$(printf '%x-%x' $ids)
+  for lock in "/tmp/.wine-$(id -u)/$ids/lock" /tmp/wine-*/"$ids"/lock; do
+    if wine_lock_held "$lock"; then echo "$lock"; return 0; fi
+  done
+  return 1
+}
+
+# Tells whether a process holds a write lock on the file $1.
+wine_lock_held() {
+  [ -f "$1" ] || return 1
   ! python3 -c '
 import fcntl, sys
 with open(sys.argv[1], "a") as f:
@@ -118,7 +134,7 @@ with open(sys.argv[1], "a") as f:
         fcntl.lockf(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
     except OSError:
         sys.exit(1)
-' "$lock"
+' "$1"
 }
 
 # Makes the prefix anew as a copy of the prefix of the bench $1 (a template made already), which

@@ -106,10 +106,11 @@ start_bench() {
 }
 
 stop_bench() {
+  # The prefix's server goes whether or not its display is still there: a run that ctest ended at
+  # its time can leave a server behind whose display has gone.
+  "$WINESERVER" -k 2>/dev/null
+  "$WINESERVER" -w 2>/dev/null
   if read_state; then
-    export DISPLAY=$display
-    "$WINESERVER" -k 2>/dev/null
-    "$WINESERVER" -w 2>/dev/null
     kill "$xvfb_pid" 2>/dev/null
     for _ in $(seq 50); do alive "$xvfb_pid" || break; sleep 0.1; done
   fi
@@ -142,10 +143,10 @@ prune_users() {
 
 join() {  # $1: the process id of the caller
   prune_users
-  # A bench that is up with no caller left is what a run ended before its clean-up left behind
-  # (ctest ends a test that overruns its time, and the display and the server outlive it): it is
-  # taken down, so that this run starts on a fresh one (a fresh copy of the template).
-  if [ -z "$(ls -A "$users")" ] && read_state; then stop_bench; fi
+  # With no caller left, whatever is up of the bench is what a run ended before its clean-up left
+  # behind (ctest ends a test that overruns its time, and the display or the server outlive it):
+  # it is taken down, so that this run starts on a fresh one (a fresh copy of the template).
+  if [ -z "$(ls -A "$users")" ]; then stop_bench; fi
   if ! start_bench; then
     echo "wine-run: the bench in $bench did not come up; the end of its wineboot.log:" >&2
     tail -n 20 "$bench/wineboot.log" >&2 2>/dev/null
