@@ -28,14 +28,12 @@ bench=${TESSALY_BENCH_DIR:-$root/$TESSALY_SHARED_BENCH}
 if [ -n "${TESSALY_BENCH_TEMPLATE:-}" ] && [ "$(realpath -m "$TESSALY_BENCH_TEMPLATE")" = "$(realpath -m "$bench")" ]; then
   unset TESSALY_BENCH_TEMPLATE  # the template itself: made with wineboot, never copied onto itself
 fi
-state=$bench/state              # DISPLAY and the Xvfb process id of the running bench
+state=$bench/state              # DISPLAY, the Xvfb process id and its start time of the running bench
 users=$bench/users              # one file per test run using the bench: ctest's process id, holding its start time
 
 wine_setup "$bench/prefix"
 
 mkdir -p "$bench" "$users"
-
-alive() { [ -n "${1:-}" ] && kill -0 "$1" 2>/dev/null; }
 
 # The start time of process $1 (field 22 of /proc/PID/stat, in clock ticks since boot): with its
 # id, it names one process, where the id alone may be given again to a later one. Empty when the
@@ -48,12 +46,22 @@ started() {
   echo "${20}"
 }
 
-# Reads DISPLAY and the Xvfb pid of a running bench; fails when there is none.
+# Whether process $1 is still the one that started at time $2. A signal goes to a process id only
+# after this: an id whose process has gone is given to a later process (any program of the
+# machine, a Wine program in its start among them), and this machine's ids come round in minutes.
+same_process() {
+  [ -n "${1:-}" ] && [ -n "${2:-}" ] && [ "$(started "$1")" = "$2" ]
+}
+
+# Reads DISPLAY and the Xvfb pid of a running bench; fails when there is none. A state whose Xvfb
+# has gone (killed, as a run's time-out may kill it, leaving its socket) names no running bench,
+# whatever process has that id now.
 read_state() {
   [ -f "$state" ] || return 1
+  xvfb_started=
   # shellcheck disable=SC1090
   . "$state"
-  alive "${xvfb_pid:-}" && [ -S "/tmp/.X11-unix/X${display#:}" ]
+  same_process "${xvfb_pid:-}" "$xvfb_started" && [ -S "/tmp/.X11-unix/X${display#:}" ]
 }
 
 start_bench() {
@@ -63,16 +71,17 @@ start_bench() {
   rm -f "$fifo" && mkfifo "$fifo"
   # -displayfd picks a free display number and writes it when the server is ready.
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" </dev/null >"$bench/xvfb.log" 2>&1 9>&- &
-  local pid=$!
+  local pid=$! pid_started
+  pid_started=$(started "$pid")
   local number
   if ! read -r -t 30 number <"$fifo"; then
     echo "wine-run: Xvfb did not start (see $bench/xvfb.log)" >&2
-    kill "$pid" 2>/dev/null
+    same_process "$pid" "$pid_started" && kill "$pid" 2>/dev/null
     rm -f "$fifo"
     return 1
   fi
   rm -f "$fifo"
-  printf 'display=:%s\nxvfb_pid=%s\n' "$number" "$pid" >"$state"
+  printf 'display=:%s\nxvfb_pid=%s\nxvfb_started=%s\n' "$number" "$pid" "$pid_started" >"$state"
   read_state
   export DISPLAY=$display
   if [ -n "${TESSALY_BENCH_TEMPLATE:-}" ]; then
@@ -111,8 +120,8 @@ stop_bench() {
   "$WINESERVER" -k 2>/dev/null
   "$WINESERVER" -w 2>/dev/null
   if read_state; then
-    kill "$xvfb_pid" 2>/dev/null
-    for _ in $(seq 50); do alive "$xvfb_pid" || break; sleep 0.1; done
+    same_process "$xvfb_pid" "$xvfb_started" && kill "$xvfb_pid" 2>/dev/null
+    for _ in $(seq 50); do same_process "$xvfb_pid" "$xvfb_started" || break; sleep 0.1; done
   fi
   rm -f "$state"
   # A copy of the template is made anew as the bench comes up again: this one goes now.

@@ -40,10 +40,12 @@ mkdir -p "$(dirname "$shot")"
 import -display "$display" -window root "$shot" 2>/dev/null || echo "native-help-test: no screenshot" >&2
 mapfile -t own < <(viewers_of_this_run)
 [ "${#own[@]}" -eq 0 ] || kill "${own[@]}" 2>/dev/null
-if ! kill -0 "$other" 2>/dev/null; then
+# Ended only while it still runs: an id whose process has gone may be another program's by now.
+if kill -0 "$other" 2>/dev/null; then
+  kill "$other" 2>/dev/null
+else
   echo "native-help-test: the viewer opened before the test (pid $other) no longer runs" >&2
   status=1
 fi
-kill "$other" 2>/dev/null
 "$wine_run" --stop
 exit $status
