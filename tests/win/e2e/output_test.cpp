@@ -256,7 +256,9 @@ TEST_P(KeptOutput, IsReportedAndTheOutputKeepsItsBytes) {
   const std::vector<std::wstring> namesBefore = NamesIn(folder);
 
   Tessaly t = Tessaly::StartLoaded(dir, run.program, run.background, run.insert);
-  if (run.onceLoaded) ASSERT_NO_FATAL_FAILURE(run.onceLoaded());
+  if (run.onceLoaded) {
+    ASSERT_NO_FATAL_FAILURE(run.onceLoaded());
+  }
   HWND save = t.OpenSaveDialog();
   ChooseFile(save, run.out);
   MessageBoxInfo question = WaitMessageBox(t.Pid(), save);
