@@ -244,6 +244,9 @@ const KeptCase kKeptCases[] = {
     ProgramsOwnFile("ProgramsHelp", L"テサリー.chm"),
 };
 
+// A failure names the case, not its bytes.
+void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
+
 class KeptOutput : public testing::TestWithParam<KeptCase> {};
 
 TEST_P(KeptOutput, IsReportedAndTheOutputKeepsItsBytes) {
