@@ -32,16 +32,22 @@ void SettleDisplay(HWND top) {
 
 }  // namespace
 
+namespace {
+
+// Input goes to the focus of the foreground window's thread, or to its active window: the system
+// drops a key that comes while the thread has taken neither yet (it does so on its own, after the
+// window has become the foreground one: a program just started, a box just shown).
+bool InFront(HWND top) {
+  if (::GetForegroundWindow() != top || ActiveOf(top) != top) return false;
+  HWND focus = FocusOf(top);
+  return focus == top || ::IsChild(top, focus);
+}
+
+}  // namespace
+
 void BringToFront(HWND window) {
-  // Input goes to the focus of the foreground window's thread, or to its active window: the
-  // system drops a key that comes while the thread has taken neither yet (it does so on its own,
-  // after the window has become the foreground one: a program just started, a box just shown).
   HWND top = ::GetAncestor(window, GA_ROOT);
-  auto ready = [&] {
-    if (::GetForegroundWindow() != top || ActiveOf(top) != top) return false;
-    HWND focus = FocusOf(top);
-    return focus == top || ::IsChild(top, focus);
-  };
+  auto ready = [&] { return InFront(top); };
   if (!ready()) {
     if (::GetForegroundWindow() != top) ::SetForegroundWindow(top);
     if (!WaitFor(ready, 5000))
@@ -129,7 +135,9 @@ void PressChord(HWND window, std::initializer_list<WORD> modifiers, WORD key,
     SettleDisplay(::GetAncestor(window, GA_ROOT));
     if (whileHeld) whileHeld();
     toPress = LetGo(modifiers);
-    if (toPress.empty()) break;
+    // A focus change read late may also have taken the window out of the front: then again.
+    const bool inFront = InFront(::GetAncestor(window, GA_ROOT));
+    if (toPress.empty() && inFront) break;
     if (press == kChordPresses) {
       // Those still down are let go; a release of one already up could be taken for a tap of
       // it (Alt alone opens the menu bar).
@@ -137,6 +145,9 @@ void PressChord(HWND window, std::initializer_list<WORD> modifiers, WORD key,
       for (WORD m : modifiers)
         if (::GetAsyncKeyState(m) & 0x8000) release.push_back(Key(m, true));
       if (!release.empty()) Send(release);
+      if (toPress.empty())
+        Fail("window " + Hex(::GetAncestor(window, GA_ROOT)) + " left the front each of the " +
+             std::to_string(kChordPresses) + " times the chord's modifiers were pressed: the key was not sent");
       Fail("the chord's modifier " + KeyNames(toPress) + " was let go by the system each of the " +
            std::to_string(kChordPresses) + " times it was pressed: the key was not sent");
     }

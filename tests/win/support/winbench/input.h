@@ -19,13 +19,13 @@ void PressKeys(HWND window, std::initializer_list<WORD> keys);
 // Ends in one of two ways:
 // - the key has gone with the modifiers held, the keys are let go, and the window's thread has
 //   read them (or the window has gone);
-// - a modifier was let go again each time it was pressed (kChordPresses times): fails, naming it,
-//   and the key is never sent.
+// - a modifier was let go again, or the window left the front, each time the modifiers were
+//   pressed (kChordPresses times): fails, saying which, and the key is never sent.
 // whileHeld runs each time the modifiers have been pressed, before they are looked at: the
 // bench's own test lets one go there.
 void PressChord(HWND window, std::initializer_list<WORD> modifiers, WORD key,
                 const std::function<void()>& whileHeld = {});
-inline constexpr int kChordPresses = 3;
+inline constexpr int kChordPresses = 4;
 // The same keys to whatever has the keyboard now (an open menu, for one), without choosing a window.
 void TypeKeys(std::initializer_list<WORD> keys);
 // Moves the pointer to p and waits until it stays there (the display's own pointer events may
