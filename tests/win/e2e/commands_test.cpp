@@ -2,8 +2,6 @@
 // the cancels, closing, help, and the data files found beside the executable.
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "tessaly_driver.h"
 
 using namespace e2e;
@@ -122,22 +120,6 @@ TEST(Commands, TypedNameThatDoesNotExistIsReported) {
   ExpectMessageAndOk(t.WaitMessage(), kNoBackground, kErrorCaption);
 }
 
-TEST(Commands, BackgroundChosenAsOutputIsAskedThenRefusedAndKept) {
-  fs::path dir = FreshWorkDir(L"sharing");
-  fs::path background = dir / L"背景.bmp";
-  fs::copy_file(Picture(L"background.bmp"), background);
-  const auto before = ReadFileBytes(background);
-  Tessaly t = Tessaly::StartLoaded(dir, DistDir(), background, Picture(L"insert.bmp"));
-
-  HWND save = t.OpenSaveDialog();
-  ChooseFile(save, background);
-  MessageBoxInfo question = WaitMessageBox(t.Pid(), save);
-  EXPECT_EQ(question.buttonIds, (std::vector<int>{IDYES, IDNO}));
-  AnswerMessageBox(question, IDYES);
-  ExpectReportNaming(t, background);
-  EXPECT_TRUE(SameBytes(before, background));
-}
-
 TEST(Commands, MissingMaskIsReportedAndNoOutputMade) {
   fs::path dir = FreshWorkDir(L"nomask");
   fs::path program = dir / L"program";
@@ -149,70 +131,6 @@ TEST(Commands, MissingMaskIsReportedAndNoOutputMade) {
   EXPECT_FALSE(fs::exists(dir / L"out.bmp"));
 }
 
-TEST(Commands, InputTooShortForTheRunIsReportedAndTheOutputKept) {
-  // Pictures accepted and then cut short, or whose header puts their pixels past the end, and masks
-  // that are too short or no file at all: each is reported, and the output that was there keeps
-  // its bytes, as if nothing had been asked.
-  fs::path dir = FreshWorkDir(L"short");
-  const fs::path background = dir / L"背景.bmp", insert = dir / L"挿入.bmp", farOffset = dir / L"遠い.bmp";
-  const fs::path out = dir / L"out.bmp";
-  fs::copy_file(Picture(L"background.bmp"), background);
-  fs::copy_file(Picture(L"insert.bmp"), insert);
-  auto farBytes = ReadFileBytes(Picture(L"background.bmp"));
-  farBytes[10] = 0xF0, farBytes[11] = farBytes[12] = farBytes[13] = 0xFF;  // pixels declared at 0xFFFFFFF0
-  WriteFileBytes(farOffset, farBytes);
-  const std::vector<std::uint8_t> old = {'o', 'l', 'd'};
-  const std::wstring endReached = L" は途中で切れているか壊れているため、読み込めません。";
-  const std::wstring accessDenied = L" へのアクセスが拒否されました。";
-
-  auto composeOverOut = [&](Tessaly& t, const fs::path& named, const std::wstring& cause) {
-    WriteFileBytes(out, old);
-    t.ComposeOver(out);
-    ExpectReportNaming(t, named, nullptr, cause.c_str());
-    EXPECT_EQ(ReadFileBytes(out), old);
-  };
-
-  {
-    Tessaly t = Tessaly::Start(dir);
-    struct Cut {
-      const char* label;
-      fs::path file;
-      std::size_t keep;
-    };
-    for (const Cut& c : {Cut{"background cut in its pixels", background, 600000},
-                         Cut{"insert one byte short", insert, 1192013}}) {
-      SCOPED_TRACE(c.label);
-      t.Load(kLoadBackground, background);
-      t.Load(kLoadInsert, insert);
-      const auto whole = ReadFileBytes(c.file);
-      WriteFileBytes(c.file, std::vector<std::uint8_t>(whole.begin(), whole.begin() + c.keep));
-      composeOverOut(t, c.file, endReached);
-      WriteFileBytes(c.file, whole);
-    }
-    SCOPED_TRACE("pixels declared past the end");
-    t.Load(kLoadBackground, farOffset);
-    composeOverOut(t, farOffset, endReached);
-  }
-
-  struct BadMask {
-    const char* label;
-    std::function<void(const fs::path&)> make;
-    const std::wstring& cause;
-  };
-  for (const BadMask& m :
-       {BadMask{"mask cut short", [](const fs::path& mask) { WriteFileBytes(mask, std::vector<std::uint8_t>(30054, 0)); },
-                endReached},
-        BadMask{"mask that is a folder", [](const fs::path& mask) { fs::create_directory(mask); }, accessDenied}}) {
-    SCOPED_TRACE(m.label);
-    fs::path program = FreshWorkDir(L"short-mask") / L"program";
-    CopyDist(program);
-    fs::remove(program / L"m150.dat");
-    m.make(program / L"m150.dat");
-    Tessaly t = Tessaly::StartLoaded(dir, program, background, insert);
-    composeOverOut(t, program / L"m150.dat", m.cause);
-  }
-}
-
 TEST(Commands, SameFileAsBackgroundAndInsertIsASharingViolationAndNoOutputMade) {
   // Each input is held open for the program alone while the run reads it: the second opening of
   // the one file fails as another program's would.
@@ -221,21 +139,6 @@ TEST(Commands, SameFileAsBackgroundAndInsertIsASharingViolationAndNoOutputMade) 
   t.Compose(dir / L"out.bmp");
   ExpectReportNaming(t, Picture(L"background.bmp"), nullptr, L" は使用中のため、アクセスできません（共有違反）。");
   EXPECT_FALSE(fs::exists(dir / L"out.bmp"));
-}
-
-TEST(Commands, OutputThatCannotBeCreatedIsReported) {
-  // Root writes read-only files under Wine; a file held open by another program cannot be
-  // created over (its sharing forbids it), as on Windows.
-  fs::path dir = FreshWorkDir(L"locked");
-  fs::path out = dir / L"使用中.bmp";
-  WriteFileBytes(out, {1, 2, 3});
-  HANDLE held = ::CreateFileW(out.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  Tessaly t = Tessaly::StartLoaded(dir);
-  t.ComposeOver(out);
-  ExpectReportNaming(t, out);
-  ::CloseHandle(held);
-  EXPECT_EQ(ReadFileBytes(out), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
 TEST(Commands, OpenDialogListsOnlyBmpFilesAndHasNoReadOnlyBox) {
@@ -305,7 +208,7 @@ TEST(Commands, HelpCommandAndF1OpenTheHelpViewerAndF1WithShiftOrCtrlDoesNot) {
     if (way.menu)
       t.Menu(kHelp);
     else if (way.modifier)
-      PressKeys(t.dialog, {way.modifier, VK_F1});
+      PressChord(t.dialog, {way.modifier}, VK_F1);
     else
       PressKeys(t.dialog, {VK_F1});
     if (way.opens) {

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include "tessaly_driver.h"
@@ -80,43 +82,6 @@ TEST(Output, CompositeOverAnExistingFileReplacesItWholeAndLeavesNothingBeside) {
   EXPECT_EQ(NamesIn(dir), std::vector<std::wstring>{L"出力.bmp"});
 }
 
-// A composite onto an existing out.bmp on the small drive whose letter the wrapper puts in the
-// environment variable: the disk is full before the last byte, the report says so, and out.bmp
-// keeps its bytes with nothing left beside it.
-void ExpectFullDiskKeepsTheFile(const wchar_t* driveVariable, const wchar_t* screenshot) {
-  wchar_t drive[16] = L"";
-  if (::GetEnvironmentVariableW(driveVariable, drive, 16) == 0) {
-    std::cout << "no small disk could be mounted for this run: the full disk was tried on the fault-injecting "
-                 "file layer only (the native tests)\n";
-    GTEST_SKIP();
-  }
-  // A folder of its own on the drive: the root of a drive lists no entry at all when empty, which
-  // the standard library takes for an error.
-  const fs::path disk = fs::path(drive) / L"pictures";
-  std::error_code ignored;
-  fs::remove_all(disk, ignored);
-  fs::create_directories(disk);
-  const fs::path out = disk / L"out.bmp";
-  WriteFileBytes(out, kOld);
-
-  Tessaly t = Tessaly::StartLoaded(FreshWorkDir(L"full-disk-run"));
-  t.ComposeOver(out);
-  ExpectReportNaming(t, out, screenshot, kDiskFullAfterName);
-  EXPECT_EQ(ReadFileBytes(out), kOld);
-  EXPECT_EQ(NamesIn(disk), std::vector<std::wstring>{L"out.bmp"});
-}
-
-TEST(Output, FullDiskKeepsTheFileItWasToReplace) {
-  // 800 KiB: a write half-way falls short, and the next one fails.
-  ExpectFullDiskKeepsTheFile(L"TESSALY_FULL_DISK", L"full-disk-report");
-}
-
-TEST(Output, DiskFullInTheLastWriteKeepsTheFileItWasToReplace) {
-  // 291 pages, one of them the old file's: only the last write falls short, and no write comes
-  // after it to fail. Taken for a whole write, it would put a cut picture in the file's place.
-  ExpectFullDiskKeepsTheFile(L"TESSALY_SHORT_DISK", nullptr);
-}
-
 TEST(Output, DeviceNamesAreRefusedAtOnceWhereverTheyAreTyped) {
   const fs::path dir = FreshWorkDir(L"devices");
   Tessaly t = Tessaly::Start(dir);
@@ -142,24 +107,193 @@ TEST(Output, DeviceNamesAreRefusedAtOnceWhereverTheyAreTyped) {
   EXPECT_TRUE(fs::is_empty(dir));
 }
 
-TEST(Output, TheProgramsOwnFilesAreRefusedAsOutputsAndKept) {
-  const fs::path dir = FreshWorkDir(L"program-files-as-output");
+// Runs that fail over an output that was there: the report names the file at fault, and the
+// output keeps its bytes with nothing new beside it, as if nothing had been asked.
+struct KeptRun {
+  fs::path program = DistDir();
+  fs::path background = Picture(L"background.bmp"), insert = Picture(L"insert.bmp");
+  fs::path out;                              // the output that was there
+  std::function<void()> onceLoaded;          // the case made after the pictures were accepted
+  std::shared_ptr<void> held;                // a handle of another program, let go after the report
+  fs::path named;                            // the file the report names
+  const wchar_t* afterName = nullptr;        // what follows the name; nullptr: not looked at
+  const wchar_t* messageCaption = nullptr;   // a plain message of this caption instead of the report
+  const wchar_t* screenshot = nullptr;
+  std::string skipped;                       // why the case cannot be made on this machine
+};
+
+struct KeptCase {
+  const char* name;
+  // Makes the case in its own folder dir.
+  std::function<void(const fs::path& dir, KeptRun& run)> make;
+};
+
+const wchar_t kEndReachedAfterName[] = L" は途中で切れているか壊れているため、読み込めません。";
+const wchar_t kAccessDeniedAfterName[] = L" へのアクセスが拒否されました。";
+
+// Background and insert copied into dir, and out.bmp there holding "old".
+void PicturesBesideOut(const fs::path& dir, KeptRun& run) {
+  run.background = dir / L"背景.bmp", run.insert = dir / L"挿入.bmp", run.out = dir / L"out.bmp";
+  fs::copy_file(Picture(L"background.bmp"), run.background);
+  fs::copy_file(Picture(L"insert.bmp"), run.insert);
+  WriteFileBytes(run.out, kOld);
+}
+
+// A picture cut to its first keep bytes once it was accepted.
+KeptCase CutOnceLoaded(const char* name, bool background, std::size_t keep) {
+  return {name, [=](const fs::path& dir, KeptRun& run) {
+            PicturesBesideOut(dir, run);
+            run.named = background ? run.background : run.insert;
+            run.afterName = kEndReachedAfterName;
+            run.onceLoaded = [file = run.named, keep] {
+              auto bytes = ReadFileBytes(file);
+              bytes.resize(keep);
+              WriteFileBytes(file, bytes);
+            };
+          }};
+}
+
+// A copy of the program whose m150.dat (中, checked as the dialog opens) make makes.
+KeptCase BadMask(const char* name, void (*make)(const fs::path& mask), const wchar_t* afterName) {
+  return {name, [=](const fs::path& dir, KeptRun& run) {
+            PicturesBesideOut(dir, run);
+            run.program = dir / L"program";
+            CopyDist(run.program);
+            run.named = run.program / L"m150.dat";
+            fs::remove(run.named);
+            make(run.named);
+            run.afterName = afterName;
+          }};
+}
+
+// out.bmp on the small drive whose letter the suite's wrapper puts in the environment variable.
+KeptCase FullDisk(const char* name, const wchar_t* driveVariable, const wchar_t* screenshot) {
+  return {name, [=](const fs::path&, KeptRun& run) {
+            wchar_t drive[16] = L"";
+            if (::GetEnvironmentVariableW(driveVariable, drive, 16) == 0) {
+              run.skipped = "no small disk could be mounted for this run: the full disk was tried on the "
+                            "fault-injecting file layer only (the native tests)";
+              return;
+            }
+            // A folder of its own on the drive: the root of a drive lists no entry at all when
+            // empty, which the standard library takes for an error.
+            const fs::path disk = fs::path(drive) / L"pictures";
+            std::error_code ignored;
+            fs::remove_all(disk, ignored);
+            fs::create_directories(disk);
+            run.out = run.named = disk / L"out.bmp";
+            WriteFileBytes(run.out, kOld);
+            run.afterName = kDiskFullAfterName;
+            run.screenshot = screenshot;
+          }};
+}
+
+// One of the program's own files, in a copy of the program, chosen as the output.
+KeptCase ProgramsOwnFile(const char* name, const wchar_t* file) {
+  return {name, [=](const fs::path& dir, KeptRun& run) {
+            run.program = dir / L"program";
+            CopyDist(run.program);
+            run.out = run.named = run.program / file;
+            run.afterName = kProgramFileAfterName;
+            run.messageCaption = kFileNameCaption;
+          }};
+}
+
+const KeptCase kKeptCases[] = {
+    CutOnceLoaded("BackgroundCutInItsPixels", true, 600000),
+    CutOnceLoaded("InsertOneByteShort", false, 1192013),
+    {"BackgroundWhosePixelsAreDeclaredPastTheEnd",
+     [](const fs::path& dir, KeptRun& run) {
+       PicturesBesideOut(dir, run);
+       auto bytes = ReadFileBytes(run.background);
+       bytes[10] = 0xF0, bytes[11] = bytes[12] = bytes[13] = 0xFF;  // pixels at 0xFFFFFFF0
+       run.background = run.named = dir / L"遠い.bmp";
+       WriteFileBytes(run.background, bytes);
+       run.afterName = kEndReachedAfterName;
+     }},
+    BadMask("MaskCutShort", [](const fs::path& mask) { WriteFileBytes(mask, std::vector<std::uint8_t>(30054, 0)); },
+            kEndReachedAfterName),
+    BadMask("MaskThatIsAFolder", [](const fs::path& mask) { fs::create_directory(mask); }, kAccessDeniedAfterName),
+    // Root writes read-only files under Wine; a file held open by another program cannot be
+    // created over (its sharing forbids it), as on Windows.
+    {"OutputHeldOpenByAnotherProgram",
+     [](const fs::path& dir, KeptRun& run) {
+       run.out = run.named = dir / L"使用中.bmp";
+       WriteFileBytes(run.out, {1, 2, 3});
+       run.onceLoaded = [&run] {
+         HANDLE held = ::CreateFileW(run.out.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+         ASSERT_NE(held, INVALID_HANDLE_VALUE);
+         run.held.reset(held, ::CloseHandle);
+       };
+     }},
+    // The dialog asks whether to replace it; yes, and the program refuses to write over its input.
+    {"BackgroundChosenAsOutput",
+     [](const fs::path& dir, KeptRun& run) {
+       run.background = run.out = run.named = dir / L"背景.bmp";
+       fs::copy_file(Picture(L"background.bmp"), run.background);
+     }},
+    // 800 KiB: a write half-way falls short, and the next one fails.
+    FullDisk("FullDisk", L"TESSALY_FULL_DISK", L"full-disk-report"),
+    // 291 pages, one of them the old file's: only the last write falls short, and no write comes
+    // after it to fail. Taken for a whole write, it would put a cut picture in the file's place.
+    FullDisk("DiskFullInTheLastWrite", L"TESSALY_SHORT_DISK", nullptr),
+    // 中 is checked: the other two masks are not open, and would be written if nothing refused them.
+    ProgramsOwnFile("ProgramsLargeMask", L"m170.dat"),
+    ProgramsOwnFile("ProgramsMediumMask", L"m150.dat"),
+    ProgramsOwnFile("ProgramsSmallMask", L"m130.dat"),
+    ProgramsOwnFile("ProgramsHelp", L"テサリー.chm"),
+};
+
+// A failure names the case, not its bytes.
+void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
+
+class KeptOutput : public testing::TestWithParam<KeptCase> {};
+
+TEST_P(KeptOutput, IsReportedAndTheOutputKeepsItsBytes) {
+  const fs::path dir = FreshWorkDir(Wide(GetParam().name));
+  KeptRun run;
+  GetParam().make(dir, run);
+  if (!run.skipped.empty()) GTEST_SKIP() << run.skipped;
+  const auto before = ReadFileBytes(run.out);
+  const fs::path folder = run.out.parent_path();
+  const std::vector<std::wstring> namesBefore = NamesIn(folder);
+
+  Tessaly t = Tessaly::StartLoaded(dir, run.program, run.background, run.insert);
+  if (run.onceLoaded) {
+    ASSERT_NO_FATAL_FAILURE(run.onceLoaded());
+  }
+  HWND save = t.OpenSaveDialog();
+  ChooseFile(save, run.out);
+  MessageBoxInfo question = WaitMessageBox(t.Pid(), save);
+  EXPECT_EQ(question.buttonIds, (std::vector<int>{IDYES, IDNO})) << "whether to replace it: " << Utf8(question.text);
+  AnswerMessageBox(question, IDYES);
+  ASSERT_TRUE(WaitFor([&] { return !::IsWindow(save); })) << "the save dialog stayed up";
+  Sync(t.dialog, 120000);  // the blend runs inside the command
+  if (run.messageCaption) {
+    MessageBoxInfo box = t.WaitMessage();
+    if (run.screenshot) Screenshot(box.window, run.screenshot);
+    ExpectNamingMessageAndOk(box, run.named.wstring(), run.afterName, run.messageCaption);
+    ExpectNothingShown(t);
+  } else {
+    ExpectReportNaming(t, run.named, run.screenshot, run.afterName);
+  }
+  run.held.reset();
+
+  EXPECT_EQ(ReadFileBytes(run.out), before);
+  EXPECT_EQ(NamesIn(folder), namesBefore) << "something was left beside the output";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeptOutput, testing::ValuesIn(kKeptCases),
+                         [](const testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
+
+TEST(Output, TheLargeMaskRefusedAsTheOutputStillGivesTheLargeComposite) {
+  const fs::path dir = FreshWorkDir(L"large-mask-refused");
   const fs::path program = dir / L"program";
   CopyDist(program);
-  const std::vector<std::wstring> programFiles = NamesIn(program);
   Tessaly t = Tessaly::StartLoaded(dir, program);
-  // 中 is checked: the other two masks are not open, and would be written if nothing refused them.
-  for (const wchar_t* name : {L"m170.dat", L"m150.dat", L"m130.dat", L"テサリー.chm"}) {
-    SCOPED_TRACE(Utf8(name));
-    const auto before = ReadFileBytes(program / name);
-    t.ComposeOver(program / name);
-    ExpectNamingMessageAndOk(t.WaitMessage(), (program / name).wstring(), kProgramFileAfterName, kFileNameCaption);
-    ExpectNothingShown(t);
-    EXPECT_EQ(ReadFileBytes(program / name), before);
-  }
-  EXPECT_EQ(NamesIn(program), programFiles);
-
-  // The large mask still gives the large composite.
+  t.ComposeOver(program / L"m170.dat");
+  ExpectNamingMessageAndOk(t.WaitMessage(), (program / L"m170.dat").wstring(), kProgramFileAfterName,
+                           kFileNameCaption);
   t.Click(kLarge);
   const fs::path out = dir / L"large.bmp";
   t.Compose(out);

@@ -123,7 +123,7 @@ void EnterAfterClickOn(Tessaly& t, int button) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, StartupEnds,
     testing::Values(Ending{"Esc", [](Tessaly& t) { PressKeys(t.dialog, {VK_ESCAPE}); }},
-                    Ending{"AltF4", [](Tessaly& t) { PressKeys(t.dialog, {VK_MENU, VK_F4}); }},
+                    Ending{"AltF4", [](Tessaly& t) { PressChord(t.dialog, {VK_MENU}, VK_F4); }},
                     Ending{"CloseRequest", [](Tessaly& t) { ::PostMessageW(t.dialog, WM_CLOSE, 0, 0); }},
                     Ending{"CloseBox", [](Tessaly& t) { PostSysCommand(t.dialog, SC_CLOSE); }},
                     Ending{"EnterAfterLarge", [](Tessaly& t) { EnterAfterClickOn(t, kLarge); }},

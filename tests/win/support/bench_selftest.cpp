@@ -59,11 +59,81 @@ TEST(Bench, EnterReachesTheDefaultButton) {
 
 TEST(Bench, AltF4EndsAndMenuAccessKeysWork) {
   Probe p = StartProbe(FreshWorkDir(L"alt"));
-  PressKeys(p.dialog, {VK_MENU, 'B'});  // the menu bar's 箱(&B)
+  PressChord(p.dialog, {VK_MENU}, 'B');  // the menu bar's 箱(&B)
   MessageBoxInfo box = WaitMessageBox(p.process.Id(), p.dialog);
   EXPECT_EQ(box.caption, L"probe");
   AnswerMessageBox(box, IDOK);
-  PressKeys(p.dialog, {VK_MENU, VK_F4});
+  PressChord(p.dialog, {VK_MENU}, VK_F4);
+  EXPECT_EQ(p.process.WaitExit(), DWORD(PROBE_EXIT_CANCEL));
+}
+
+bool Down(WORD key) { return (::GetAsyncKeyState(key) & 0x8000) != 0; }
+
+// The key's release, sent through the input as the display driver's own is, and read by window's
+// thread.
+void LetGoOf(WORD key, HWND window) {
+  INPUT up{};
+  up.type = INPUT_KEYBOARD;
+  up.ki.wVk = key;
+  up.ki.dwFlags = KEYEVENTF_KEYUP;
+  if (::SendInput(1, &up, sizeof up) != 1) throw BenchError("SendInput refused the key's release");
+  Sync(window);
+}
+
+TEST(Bench, AChordHeldThroughAFocusChangeIsPressedAgainAfterTheDisplayLetItGo) {
+  // The focus moves to another program's window and back while Alt is held by the input: the
+  // display's news of it, read by the windows' threads, lets Alt go (the display never saw it
+  // down). The chord sees that and presses Alt again, and Alt+F4 still ends the probe.
+  Probe p = StartProbe(FreshWorkDir(L"chord-focus"));
+  Probe other = StartProbe(FreshWorkDir(L"chord-focus-other"));
+  std::vector<bool> heldAfterTheFocusChange;
+  int presses = 0;
+  PressChord(p.dialog, {VK_MENU}, VK_F4, [&] {
+    if (++presses > 1) return;
+    BringToFront(other.dialog);
+    BringToFront(p.dialog);
+    heldAfterTheFocusChange.push_back(Down(VK_MENU));
+  });
+  EXPECT_EQ(p.process.WaitExit(), DWORD(PROBE_EXIT_CANCEL));
+  EXPECT_EQ(heldAfterTheFocusChange, std::vector<bool>{false}) << "the display let Alt go";
+  EXPECT_EQ(presses, 2);
+  PressKeys(other.dialog, {VK_ESCAPE});
+  EXPECT_EQ(other.process.WaitExit(), DWORD(PROBE_EXIT_CANCEL));
+}
+
+TEST(Bench, AChordWhoseModifierIsLetGoFromOutsideIsPressedAgain) {
+  // The key-up comes as the display driver's does, through the input: whatever lets the modifier
+  // go, the chord is sent with it held.
+  Probe p = StartProbe(FreshWorkDir(L"chord-let-go"));
+  int presses = 0;
+  PressChord(p.dialog, {VK_MENU}, VK_F4, [&] {
+    if (++presses > 1) return;
+    LetGoOf(VK_MENU, p.dialog);
+    EXPECT_FALSE(Down(VK_MENU));
+  });
+  EXPECT_EQ(presses, 2);
+  EXPECT_EQ(p.process.WaitExit(), DWORD(PROBE_EXIT_CANCEL));
+}
+
+TEST(Bench, AChordWhoseModifierIsAlwaysLetGoFailsSayingSoAndSendsNoKey) {
+  // Shift+Esc: Esc, alone or with Shift, would end the probe. (Alt let go alone would open the
+  // menu bar.)
+  Probe p = StartProbe(FreshWorkDir(L"chord-never-held"));
+  int presses = 0;
+  try {
+    PressChord(p.dialog, {VK_SHIFT}, VK_ESCAPE, [&] {
+      ++presses;
+      LetGoOf(VK_SHIFT, p.dialog);
+    });
+    ADD_FAILURE() << "PressChord did not notice that Shift was let go";
+  } catch (const BenchError& e) {
+    EXPECT_NE(std::string(e.what()).find("was let go"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(presses, kChordPresses);
+  EXPECT_FALSE(Down(VK_SHIFT)) << "left held";
+  Sync(p.dialog);
+  EXPECT_TRUE(p.process.Running()) << "Esc was sent";
+  PressKeys(p.dialog, {VK_ESCAPE});
   EXPECT_EQ(p.process.WaitExit(), DWORD(PROBE_EXIT_CANCEL));
 }
 

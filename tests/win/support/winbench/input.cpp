@@ -1,6 +1,7 @@
 #include "winbench/input.h"
 
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "winbench/internal.h"
@@ -31,16 +32,22 @@ void SettleDisplay(HWND top) {
 
 }  // namespace
 
+namespace {
+
+// Input goes to the focus of the foreground window's thread, or to its active window: the system
+// drops a key that comes while the thread has taken neither yet (it does so on its own, after the
+// window has become the foreground one: a program just started, a box just shown).
+bool InFront(HWND top) {
+  if (::GetForegroundWindow() != top || ActiveOf(top) != top) return false;
+  HWND focus = FocusOf(top);
+  return focus == top || ::IsChild(top, focus);
+}
+
+}  // namespace
+
 void BringToFront(HWND window) {
-  // Input goes to the focus of the foreground window's thread, or to its active window: the
-  // system drops a key that comes while the thread has taken neither yet (it does so on its own,
-  // after the window has become the foreground one: a program just started, a box just shown).
   HWND top = ::GetAncestor(window, GA_ROOT);
-  auto ready = [&] {
-    if (::GetForegroundWindow() != top || ActiveOf(top) != top) return false;
-    HWND focus = FocusOf(top);
-    return focus == top || ::IsChild(top, focus);
-  };
+  auto ready = [&] { return InFront(top); };
   if (!ready()) {
     if (::GetForegroundWindow() != top) ::SetForegroundWindow(top);
     if (!WaitFor(ready, 5000))
@@ -87,6 +94,67 @@ void TypeKeys(std::initializer_list<WORD> keys) {
 void PressKeys(HWND window, std::initializer_list<WORD> keys) {
   BringToFront(window);
   TypeKeys(keys);
+  SettleInput(window);
+}
+
+namespace {
+
+// The modifiers that the system does not see down now. GetAsyncKeyState reads the state of the
+// whole desktop, which is what Wine's display driver sets back when it adjusts the keys to the
+// display's, and which decides what a key sent next is taken with (Alt: WM_SYSKEYDOWN).
+std::vector<WORD> LetGo(std::initializer_list<WORD> modifiers) {
+  std::vector<WORD> up;
+  for (WORD m : modifiers)
+    if (!(::GetAsyncKeyState(m) & 0x8000)) up.push_back(m);
+  return up;
+}
+
+std::string KeyNames(const std::vector<WORD>& keys) {
+  std::string names;
+  for (WORD k : keys) {
+    wchar_t name[64] = L"";
+    ::GetKeyNameTextW(LONG(::MapVirtualKeyW(k, MAPVK_VK_TO_VSC)) << 16, name, 64);
+    names += (names.empty() ? "" : ", ") + Utf8(name) + " (VK " + std::to_string(k) + ")";
+  }
+  return names;
+}
+
+}  // namespace
+
+void PressChord(HWND window, std::initializer_list<WORD> modifiers, WORD key,
+                const std::function<void()>& whileHeld) {
+  std::vector<WORD> toPress(modifiers);
+  for (int press = 1;; ++press) {
+    // Again in front each time: what let a modifier go may have been the focus moving away.
+    BringToFront(window);
+    std::vector<INPUT> in;
+    for (WORD m : toPress) in.push_back(Key(m, false));
+    Send(in);
+    // The thread has read the modifiers, and what the display had to tell it meanwhile.
+    SettleInput(window);
+    SettleDisplay(::GetAncestor(window, GA_ROOT));
+    if (whileHeld) whileHeld();
+    toPress = LetGo(modifiers);
+    // A focus change read late may also have taken the window out of the front: then again.
+    const bool inFront = InFront(::GetAncestor(window, GA_ROOT));
+    if (toPress.empty() && inFront) break;
+    if (press == kChordPresses) {
+      // Those still down are let go; a release of one already up could be taken for a tap of
+      // it (Alt alone opens the menu bar).
+      std::vector<INPUT> release;
+      for (WORD m : modifiers)
+        if (::GetAsyncKeyState(m) & 0x8000) release.push_back(Key(m, true));
+      if (!release.empty()) Send(release);
+      if (toPress.empty())
+        Fail("window " + Hex(::GetAncestor(window, GA_ROOT)) + " left the front each of the " +
+             std::to_string(kChordPresses) + " times the chord's modifiers were pressed: the key was not sent");
+      Fail("the chord's modifier " + KeyNames(toPress) + " was let go by the system each of the " +
+           std::to_string(kChordPresses) + " times it was pressed: the key was not sent");
+    }
+  }
+  std::vector<INPUT> in{Key(key, false), Key(key, true)};
+  for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it) in.push_back(Key(*it, true));
+  Send(in);
   SettleInput(window);
 }
 
