@@ -2,8 +2,9 @@
 // A failed file operation: what went wrong, the operating system's own code for it, and the
 // file's name as far as the failing operation knows it (opening, creating and writing name the
 // file; a failed read or close names none). A failed save also says what it left on the disk: that
-// the file it was to replace is kept as it was, and the name of a file of its own that it could not
-// delete.
+// the file it was to replace is kept as it was, or that it may be damaged (written in place, and
+// stopped after its first old byte was overwritten), and the name of a file of its own that it
+// could not delete.
 #include <exception>
 #include <string>
 
@@ -27,6 +28,13 @@ enum class FileErrorCause {
 // (a short write, an input that ends before its pixel data).
 inline constexpr long kNoOsError = -1;
 
+// What a save that did not end left on the disk.
+struct SaveRemains {
+  bool outputKept = false;     // the file it was to replace is under its name as it was
+  bool outputDamaged = false;  // it wrote into that file itself and stopped after the first old byte
+  std::string leftover;        // a file of the save's own that it could not delete; empty where none
+};
+
 class FileError : public std::exception {
 public:
   FileError(FileErrorCause cause, long osError, std::string fileName)
@@ -37,18 +45,28 @@ public:
   const std::string& fileName() const noexcept { return m_fileName; }
   const char* what() const noexcept override { return "file error"; }
 
-  // The save failed after the new file was whole, and the old one is kept under its name.
+  // The save failed, and the file that it was to replace is under its name as it was.
   bool outputKept() const noexcept { return m_outputKept; }
   void setOutputKept() noexcept { m_outputKept = true; }
+  // The save failed while writing into the file itself, after its first old byte: it may be damaged.
+  bool outputDamaged() const noexcept { return m_outputDamaged; }
+  void setOutputDamaged() noexcept { m_outputDamaged = true; }
   // A file the save made and could not delete afterwards; empty where none is left.
   const std::string& leftover() const noexcept { return m_leftover; }
   void setLeftover(std::string name) { m_leftover = std::move(name); }
+  // All three at once, from the save that the failure ended.
+  void tell(const SaveRemains& remains) {
+    m_outputKept = remains.outputKept;
+    m_outputDamaged = remains.outputDamaged;
+    m_leftover = remains.leftover;
+  }
 
 private:
   FileErrorCause m_cause;
   long m_osError;
   std::string m_fileName;
   bool m_outputKept = false;
+  bool m_outputDamaged = false;
   std::string m_leftover;
 };
 

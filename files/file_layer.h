@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "files/file_error.h"
+
 namespace tessaly {
 
 // One open file.
@@ -55,12 +57,20 @@ public:
 // fails half-way through the writes leaves the file damaged.
 class Replacement : public File {
 public:
+  // Whether the layer writes into the file itself. The caller then hands it the new content only
+  // once every input has been read to its end, so that an input's failure leaves the file whole.
+  virtual bool inPlace() const { return false; }
   // Makes room for length bytes before the first write, where the layer writes in place; a full
   // disk raises here, with the file at the path as it was.
   virtual void reserve(std::uint64_t length) { (void)length; }
   // Closes the file first if it is still open. A failure raises a FileError naming the path to be
   // replaced, which is then as it was before.
   virtual void putInPlace() = 0;
+  // Ends a save that will not be put in place, for a failure that is not the layer's own (an
+  // input's read error, no memory left): closes the file, deletes the layer's own file where it
+  // can, and says what is left on the disk. Never raises. Called again, or after a failure of the
+  // layer's own, it does nothing more and says the same.
+  virtual SaveRemains abandon() noexcept = 0;
 };
 
 class FileLayer {

@@ -196,8 +196,10 @@ private:
     throw failure;
   }
 
-  void abandon() {
-    if (m_placed || m_abandoned) return;
+public:
+  // Cleans up, where putInPlace() has not ended the save; says what it leaves on the disk.
+  SaveRemains abandon() noexcept override {
+    if (m_placed || m_abandoned) return m_remains;
     m_abandoned = true;
     if (m_fd >= 0) {
       // In place with nothing written yet: a reserve taken back.
@@ -207,7 +209,12 @@ private:
     }
     if (!m_temporaryPath.empty() && m_calls.unlink(m_temporaryPath.c_str()) != 0 && errno != ENOENT)
       m_leftover = m_temporaryPath;
+    m_remains.outputKept = m_whole && m_existed;
+    m_remains.leftover = m_leftover;
+    return m_remains;
   }
+
+private:
 
   SaveCalls& m_calls;
   int m_fd;
@@ -220,6 +227,7 @@ private:
   bool m_placed = false;
   bool m_abandoned = false;
   std::string m_leftover;
+  SaveRemains m_remains;
 };
 
 }  // namespace

@@ -39,6 +39,8 @@ public:
   void reserve(std::uint64_t length) override { m_save.Reserve(length); }
   void close() override { m_save.Close(); }
   void putInPlace() override { m_save.Commit(); }
+  tessaly::SaveRemains abandon() noexcept override { return m_save.Abandon(); }
+  bool inPlace() const override { return m_save.InPlace(); }
 
 private:
   CFileSave m_save;  // destroyed before Commit: cleans up

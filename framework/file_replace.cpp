@@ -301,8 +301,8 @@ void CFileSave::Fail(FileErrorCause cause, LONG code) {
   throw error;
 }
 
-void CFileSave::Abandon() {
-  if (m_committed || m_abandoned) return;
+tessaly::SaveRemains CFileSave::Abandon() noexcept {
+  if (m_committed || m_abandoned) return m_remains;
   m_abandoned = true;
   if (m_file != INVALID_HANDLE_VALUE) {
     // In place, nothing of the old content overwritten yet: back to its own length.
@@ -310,6 +310,14 @@ void CFileSave::Abandon() {
     m_calls.CloseFile(m_file);
     m_file = INVALID_HANDLE_VALUE;
   }
-  if (m_temporaryPath.empty()) return;
-  if (!Retried(m_calls, [&] { return m_calls.DeleteFileAt(m_temporaryPath); })) m_leftover = ShownName(m_temporaryPath);
+  m_remains.outputKept = m_whole && m_existed;
+  if (!m_temporaryPath.empty() &&
+      !Retried(m_calls, [&] { return m_calls.DeleteFileAt(m_temporaryPath); })) {
+    try {
+      m_leftover = ShownName(m_temporaryPath);
+    } catch (...) {  // no memory left for the name: the report goes without it
+    }
+  }
+  m_remains.leftover = m_leftover;
+  return m_remains;
 }

@@ -104,6 +104,10 @@ public:
   void Close();
   // Puts the new bytes under the output's name. A failure raises (end state 2 or 3).
   void Commit();
+  // Closes what is open; deletes the new file beside the output, tried again where it is held,
+  // and keeps its name where it stays; in place, takes back a reserve that nothing was written
+  // into. Says what is left on the disk. Does nothing more after Commit, or a second time.
+  tessaly::SaveRemains Abandon() noexcept;
 
 // Attributes
   bool InPlace() const { return m_inPlace; }
@@ -117,10 +121,6 @@ private:
   [[noreturn]] void Fail(tessaly::FileErrorCause cause, LONG code);
   // The output's name resolves to another file's name: a link the system shows as no reparse point.
   bool LeadsElsewhere(const std::wstring& path);
-  // Closes what is open; deletes the new file beside the output, tried again where it is held,
-  // and keeps its name where it stays; in place, takes back a reserve that nothing was written
-  // into. Does nothing after Commit, or a second time.
-  void Abandon();
 
   CSaveCalls& m_calls;
   std::wstring m_path;        // the output's long form
@@ -137,4 +137,5 @@ private:
   ULONGLONG m_oldLength = 0;  // in place: the output's length before the save
   BY_HANDLE_FILE_INFORMATION m_old = {};
   std::string m_leftover;     // the new file's name where it could not be deleted
+  tessaly::SaveRemains m_remains;  // what Abandon left
 };

@@ -80,6 +80,12 @@ private:
       if (m_layer.m_open.count(m_path)) throw FileError(FileErrorCause::sharingViolation, kNoOsError, m_path);
       m_layer.files[m_path] = std::move(m_bytes);
     }
+    // Nothing of it reaches the layer's files before putInPlace(): what was there is kept.
+    SaveRemains abandon() noexcept override {
+      SaveRemains remains;
+      remains.outputKept = m_layer.files.count(m_path) != 0;
+      return remains;
+    }
 
   private:
     MemoryFileLayer& m_layer;

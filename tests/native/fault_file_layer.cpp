@@ -86,6 +86,10 @@ public:
     m_real->putInPlace();
   }
 
+  SaveRemains abandon() noexcept override { return m_real->abandon(); }
+
+  bool inPlace() const override { return m_real->inPlace(); }
+
 private:
   FaultFileLayer& m_layer;
   std::unique_ptr<Replacement> m_real;
