@@ -12,16 +12,19 @@ namespace {
 
 UINT ChunkOf(std::size_t count) { return static_cast<UINT>(count < UINT_MAX ? count : UINT_MAX); }
 
+// An input, opened for reading only: a write is refused as the system refuses one through a
+// handle that may only read.
 class CFileStream : public tessaly::File {
 public:
-  CFileStream(const std::string& path, UINT openFlags) : m_file(path.c_str(), openFlags) {}
+  CFileStream(const std::string& path, UINT openFlags) : m_path(path), m_file(path.c_str(), openFlags) {}
 
   std::size_t read(void* buffer, std::size_t count) override { return m_file.Read(buffer, ChunkOf(count)); }
-  void write(const void* data, std::size_t count) override { m_file.Write(data, ChunkOf(count)); }
+  void write(const void*, std::size_t) override { CFileException::ThrowOsError(ERROR_ACCESS_DENIED, m_path); }
   std::uint64_t length() override { return m_file.GetLength(); }
   void close() override { m_file.Close(); }
 
 private:
+  std::string m_path;
   CFile m_file;  // closes itself, without raising, when destroyed open
 };
 

@@ -1,5 +1,6 @@
 #include "framework/file.h"
 
+#include "framework/file_replace.h"
 #include "framework/wide_text.h"
 
 #include <string>
@@ -24,10 +25,8 @@ FileErrorCause CFileException::OsErrorToCause(DWORD lOsError) {
       return FileErrorCause::tooManyOpenFiles;
     case ERROR_ACCESS_DENIED: case ERROR_WRITE_PROTECT: case ERROR_INVALID_ACCESS:
     // What a rename onto the output answers where the name cannot be replaced (a folder of that
-    // name), and the codes of ReplaceFile's halves.
+    // name), and a new file that its folder has no room for (the full root folder of a FAT drive).
     case ERROR_FILE_EXISTS: case ERROR_ALREADY_EXISTS: case ERROR_CANNOT_MAKE:
-    case ERROR_UNABLE_TO_REMOVE_REPLACED: case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
-    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
       return FileErrorCause::accessDenied;
     case ERROR_SHARING_VIOLATION:
     case ERROR_USER_MAPPED_FILE:  // another program has the file mapped into its memory
@@ -127,10 +126,19 @@ BOOL CFile::Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pErr
   }
   const DWORD access = (nOpenFlags & modeWrite) != 0 ? GENERIC_WRITE : GENERIC_READ;
   const DWORD share = (nOpenFlags & shareExclusive) != 0 ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE;
-  HANDLE handle = ::CreateFileA(lpszFileName, access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                nullptr);
+  // An exclusive open fails against any handle at all, also a virus scanner's or the search
+  // indexer's that lets everything through and goes again at once: a sharing violation is tried
+  // again as the save's rename is, and counts only once the file stays held.
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  DWORD code = ERROR_SUCCESS;
+  for (int tried = 1;; ++tried) {
+    handle = ::CreateFileA(lpszFileName, access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) break;
+    code = ::GetLastError();
+    if (code != ERROR_SHARING_VIOLATION || tried == CFileSave::kTries) break;
+    ::Sleep(CFileSave::kPauseMs);
+  }
   if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD code = ::GetLastError();
     const FileErrorCause cause = CFileException::OsErrorToCause(code);
     if (pError != nullptr)
       *pError = cause == FileErrorCause::notAFile ? NotAFile(lpszFileName) : CFileException(cause, LONG(code), lpszFileName);
@@ -142,10 +150,6 @@ BOOL CFile::Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pErr
     return FALSE;
   }
   m_hFile = handle;
-
-  char fullPath[MAX_PATH];
-  const DWORD length = ::GetFullPathNameA(lpszFileName, MAX_PATH, fullPath, nullptr);
-  m_strFileName = length > 0 && length < MAX_PATH ? std::string(fullPath, length) : std::string(lpszFileName);
   return TRUE;
 }
 
@@ -153,17 +157,6 @@ UINT CFile::Read(void* lpBuf, UINT nCount) {
   DWORD delivered = 0;
   if (!::ReadFile(m_hFile, lpBuf, nCount, &delivered, nullptr)) CFileException::ThrowOsError(::GetLastError());
   return delivered;
-}
-
-void CFile::Write(const void* lpBuf, UINT nCount) {
-  DWORD written = 0;
-  if (!::WriteFile(m_hFile, lpBuf, nCount, &written, nullptr))
-    CFileException::ThrowOsError(::GetLastError(), m_strFileName);
-  if (written < nCount) throw CFileException(FileErrorCause::diskFull, tessaly::kNoOsError, m_strFileName);
-}
-
-void CFile::Flush() {
-  if (!::FlushFileBuffers(m_hFile)) CFileException::ThrowOsError(::GetLastError(), m_strFileName);
 }
 
 ULONGLONG CFile::GetLength() const {

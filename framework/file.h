@@ -1,6 +1,6 @@
 #pragma once
-// A file of the disk, opened by name and used through its handle; every failure is raised as a
-// CFileException. Only disk files open: a name that can be no file (IsNoFileName) is refused
+// A file of the disk, opened by name and read through its handle (the program writes only through
+// its save, framework/file_replace.h); every failure is raised as a CFileException. Only disk files open: a name that can be no file (IsNoFileName) is refused
 // before anything is opened, and a handle that turns out to be no disk file (a pipe, a device
 // reached another way) is closed at once; both raise cause notAFile.
 #include <windows.h>
@@ -47,14 +47,11 @@ public:
   CFile& operator=(const CFile&) = delete;
 
 // Operations
-  // Returns FALSE and fills *pError (if given) instead of raising.
+  // Returns FALSE and fills *pError (if given) instead of raising. A sharing violation is tried
+  // again within the save's limit for its rename (CFileSave::kTries, kPauseMs).
   BOOL Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
   // Bytes delivered; fewer at end of file. A failure raises without a file name.
   UINT Read(void* lpBuf, UINT nCount);
-  // A failure raises naming the file; a short write raises diskFull with code -1.
-  void Write(const void* lpBuf, UINT nCount);
-  // Makes what was written durable on the disk. A failure raises naming the file.
-  void Flush();
   // The file's length in bytes; the position stays where it is. A failure raises without a
   // file name.
   ULONGLONG GetLength() const;
@@ -68,5 +65,4 @@ public:
 
 private:
   HANDLE m_hFile = INVALID_HANDLE_VALUE;
-  std::string m_strFileName;  // the full name once open: what a write failure names
 };

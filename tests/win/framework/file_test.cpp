@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "framework/cfile_layer.h"
 #include "framework/file.h"
 #include "framework/file_error_report.h"
+#include "framework/wide_text.h"
 #include "winbench.h"
 
 using tessaly::FileErrorCause;
@@ -73,22 +76,55 @@ TEST_F(FileTest, OpeningAFolderIsRefusedAsAccessDenied) {
   EXPECT_EQ(e.osError(), ERROR_ACCESS_DENIED);
 }
 
-TEST_F(FileTest, AWriteFailureNamesTheFileByItsFullNameAReadFailureNamesNone) {
-  // Opened by a name relative to the current folder: the error names the whole path.
-  char previous[MAX_PATH] = "";
-  ASSERT_GT(::GetCurrentDirectoryA(MAX_PATH, previous), 0u);
-  ASSERT_TRUE(::SetCurrentDirectoryA(m_dir.c_str()));
-  CFile reader("existing.bin", CFile::modeRead);
-  ::SetCurrentDirectoryA(previous);
-  CFileException writeError = Raised([&] { reader.Write("x", 1); });
+TEST_F(FileTest, AnInputRefusesAWriteNamingItAndAReadFailureNamesNoFile) {
+  // The blend's inputs, opened by the layer: a write is refused as through a handle that may
+  // only read, naming the input as the layer was given it.
+  CFileLayer files;
+  const std::unique_ptr<tessaly::File> input = files.openForReading(m_existing);
+  CFileException writeError = Raised([&] { input->write("x", 1); });
   EXPECT_EQ(writeError.cause(), FileErrorCause::accessDenied);
   EXPECT_EQ(writeError.fileName(), m_existing);
+  input->close();
 
-  CFile writer(m_existing.c_str(), CFile::modeWrite);
+  // A read that the system refuses (the file opened for writing only, as the output's first look
+  // opens it): the caller, which knows the file, names it.
+  CFile writer(m_existing.c_str(), CFile::modeWrite | CFile::shareExclusive);
   char buffer[4];
   CFileException readError = Raised([&] { writer.Read(buffer, sizeof buffer); });
   EXPECT_EQ(readError.cause(), FileErrorCause::accessDenied);
   EXPECT_EQ(readError.fileName(), "");
+}
+
+TEST_F(FileTest, TheOutputsFirstLookIsRefusedByAnyOtherHandleAndPassesOnceItGoes) {
+  // Whatever another program lets through, the output is looked at for the program alone: one of
+  // the run's own inputs, or another program's open file, is refused before any pixel is written.
+  CFileLayer files;
+  for (DWORD share : {DWORD(0), DWORD(FILE_SHARE_READ), DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE),
+                      DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)}) {
+    HANDLE held = ::CreateFileA(m_existing.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    CFileException e = Raised([&] { files.requireWritable(m_existing); });
+    EXPECT_EQ(e.cause(), FileErrorCause::sharingViolation) << "held with sharing " << share;
+    EXPECT_EQ(e.fileName(), m_existing);
+    ::CloseHandle(held);
+    EXPECT_NO_THROW(files.requireWritable(m_existing)) << "once let go, with sharing " << share;
+  }
+  EXPECT_NO_THROW(files.requireWritable(m_dir + "new.bmp")) << "a file that is not there yet";
+  EXPECT_FALSE(std::filesystem::exists(m_dir + "new.bmp"));
+  EXPECT_EQ(winbench::ReadFileBytes(m_existing).size(), 3u) << "the look changes nothing";
+}
+
+TEST_F(FileTest, AnInPlaceSaveThroughTheLayerReservesItsWholeLengthBeforeAnyWrite) {
+  // A file with a second name is written in place: the room is made before the first byte, which
+  // its other name shows.
+  const std::wstring other = AfxWideText(m_dir, CP_ACP) + L"other-name.bin";
+  ASSERT_TRUE(::CreateHardLinkW(other.c_str(), AfxWideText(m_existing, CP_ACP).c_str(), nullptr));
+  CFileLayer files;
+  const std::unique_ptr<tessaly::Replacement> save = files.createReplacement(m_existing);
+  ASSERT_TRUE(save->inPlace());
+  save->reserve(4096);
+  EXPECT_EQ(std::filesystem::file_size(other), 4096u);
+  save->abandon();
 }
 
 TEST_F(FileTest, ReadsToTheEndAndClosesQuietlyTwiceAndWhenDestroyed) {
@@ -107,6 +143,30 @@ TEST_F(FileTest, ReadsToTheEndAndClosesQuietlyTwiceAndWhenDestroyed) {
 
 }  // namespace
 
+TEST(FileLayer, ASaveGivesTheFileTheNameItHasInTheSystemsCodePage) {
+  // The program's paths are held in the system's code page: the save widens them in that one,
+  // whatever the code page of the program's own texts (framework_tests_utf8 and _cp950 run this).
+  const std::filesystem::path dir = winbench::FreshWorkDir(L"layer-name");
+  std::wstring name;
+  std::string narrowName;
+  for (const wchar_t* candidate : {L"許功.bmp", L"é.bmp"}) {
+    char narrow[32];
+    BOOL lost = FALSE;
+    const int n = ::WideCharToMultiByte(CP_ACP, 0, candidate, -1, narrow, sizeof narrow, nullptr,
+                                        ::GetACP() == CP_UTF8 ? nullptr : &lost);
+    if (n == 0 || lost) continue;
+    name = candidate, narrowName = narrow;
+    break;
+  }
+  ASSERT_FALSE(name.empty()) << "code page " << ::GetACP() << " holds none of the names";
+  CFileLayer files;
+  const std::unique_ptr<tessaly::Replacement> save = files.createReplacement(dir.string() + "\\" + narrowName);
+  save->write("new", 3);
+  save->close();
+  save->putInPlace();
+  EXPECT_EQ(winbench::ReadFileBytes(dir / name), (std::vector<std::uint8_t>{'n', 'e', 'w'}));
+}
+
 TEST(FileDevices, DeviceNamesAreToldFromFileNamesAsWindowsReadsThem) {
   struct Name {
     const char* path;
@@ -120,15 +180,22 @@ TEST(FileDevices, DeviceNamesAreToldFromFileNamesAsWindowsReadsThem) {
                         Name{"aux\\picture.bmp", false}, Name{"C:x", false}, Name{"", false}}) {
     EXPECT_EQ(CFile::IsDeviceName(n.path), n.device) << n.path;
   }
-  // The superscript digits, where the system's code page has them (1252, UTF-8; not 932).
+}
+
+TEST(FileDevices, DeviceNamesWithSuperscriptDigitsAreDevicesWhereTheCodePageHasThem) {
+  // Code pages 1252 and 65001 have them (framework_tests_utf8 runs this; the 32-bit product's
+  // systems suite chooses COM¹.bmp and LPT³ under 1252); 932 and 950 have none.
+  int named = 0;
   for (const wchar_t* name : {L"COM\u00B9.bmp", L"COM\u00B2.bmp", L"LPT\u00B9.bmp", L"LPT\u00B3"}) {
     char narrow[32];
     BOOL lost = FALSE;
     const int n = ::WideCharToMultiByte(CP_ACP, 0, name, -1, narrow, sizeof narrow, nullptr,
                                         ::GetACP() == CP_UTF8 ? nullptr : &lost);
     if (n == 0 || lost) continue;
+    ++named;
     EXPECT_TRUE(CFile::IsDeviceName(narrow)) << narrow;
   }
+  if (named == 0) GTEST_SKIP() << "code page " << ::GetACP() << " has no superscript digits";
 }
 
 TEST(FileDevices, TheDeviceNamespaceAndStreamsCanBeNoFile) {
@@ -147,8 +214,11 @@ TEST(FileDevices, TheDeviceNamespaceAndStreamsCanBeNoFile) {
 
 TEST(FileDevices, NoDeviceOrPipeIsOpenedAsAFile) {
   // A named pipe is no file of a disk, whatever its name: refused after the open, and closed.
+  // Reached as \\?\pipe\ it passes every test of its name, and only the open shows what it is.
   const char pipeName[] = "\\\\.\\pipe\\tessaly-file-test";
-  for (const char* path : {"NUL", "COM1", "C:\\no-such-folder\\CON.bmp", "\\\\.\\C:", "Z:\\dev\\tty", pipeName}) {
+  const char pipeByLongPath[] = "\\\\?\\pipe\\tessaly-file-test";
+  for (const char* path :
+       {"NUL", "COM1", "C:\\no-such-folder\\CON.bmp", "\\\\.\\C:", "Z:\\dev\\tty", pipeName, pipeByLongPath}) {
     for (UINT flags : {UINT(CFile::modeRead | CFile::shareExclusive), UINT(CFile::modeWrite | CFile::shareExclusive)}) {
       // A fresh instance of the pipe for each open, which a client then finds free.
       HANDLE pipe = ::CreateNamedPipeA(pipeName, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 64, 64, 0, nullptr);
