@@ -72,7 +72,7 @@ public:
   void LetGoAtTheProgramsOpen(const fs::path& after = fs::path()) {
     m_letter = std::thread([this, after] {
       try {
-        if (after.empty() || WaitFor([&] { return HeldExclusively(after); }, 120000)) {
+        if (after.empty() || WaitFor([&] { return HeldExclusively(after); }, 60000)) {
           const fs::path opened = Watch();
           m_seen = WaitFor([&] { return fs::exists(opened); }, 60000);
         }
