@@ -152,8 +152,9 @@ TEST(FileLayer, ASaveGivesTheFileTheNameItHasInTheSystemsCodePage) {
   for (const wchar_t* candidate : {L"許功.bmp", L"é.bmp"}) {
     char narrow[32];
     BOOL lost = FALSE;
-    const int n = ::WideCharToMultiByte(CP_ACP, 0, candidate, -1, narrow, sizeof narrow, nullptr,
-                                        ::GetACP() == CP_UTF8 ? nullptr : &lost);
+    const bool utf8 = ::GetACP() == CP_UTF8;
+    const int n = ::WideCharToMultiByte(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, candidate, -1, narrow,
+                                        sizeof narrow, nullptr, utf8 ? nullptr : &lost);
     if (n == 0 || lost) continue;
     name = candidate, narrowName = narrow;
     break;
@@ -184,13 +185,15 @@ TEST(FileDevices, DeviceNamesAreToldFromFileNamesAsWindowsReadsThem) {
 
 TEST(FileDevices, DeviceNamesWithSuperscriptDigitsAreDevicesWhereTheCodePageHasThem) {
   // Code pages 1252 and 65001 have them (framework_tests_utf8 runs this; the 32-bit product's
-  // systems suite chooses COM¹.bmp and LPT³ under 1252); 932 and 950 have none.
+  // systems suite chooses COM¹.bmp and LPT³ under 1252); 932 and 950 have none, and say so.
   int named = 0;
   for (const wchar_t* name : {L"COM\u00B9.bmp", L"COM\u00B2.bmp", L"LPT\u00B9.bmp", L"LPT\u00B3"}) {
     char narrow[32];
     BOOL lost = FALSE;
-    const int n = ::WideCharToMultiByte(CP_ACP, 0, name, -1, narrow, sizeof narrow, nullptr,
-                                        ::GetACP() == CP_UTF8 ? nullptr : &lost);
+    // Without best fit, which gives 932 an ASCII 1 for ¹ and would test a plain device name.
+    const bool utf8 = ::GetACP() == CP_UTF8;
+    const int n = ::WideCharToMultiByte(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, name, -1, narrow, sizeof narrow,
+                                        nullptr, utf8 ? nullptr : &lost);
     if (n == 0 || lost) continue;
     ++named;
     EXPECT_TRUE(CFile::IsDeviceName(narrow)) << narrow;
