@@ -130,6 +130,9 @@ Ctrl＋|Ctrl+
 あとも|後も
 したあと|した後
 のあと|の後
+マスクの大きさを選|サイズ（大・中・小）を選
+見える範囲の大きさ|サイズ（大・中・小）
+名前のないファイル|ファイル（名前の代わりの語）
 VARIANTS
 
 # The main dialog's message boxes with their captions, a file's name written as （ファイル名）.
