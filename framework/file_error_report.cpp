@@ -32,6 +32,15 @@ const wchar_t* AppTitle() noexcept {
   return app != nullptr ? app->AppTitleW().c_str() : L"";
 }
 
+// The text of a failure whose file has no name: the word takes the name's place together with the
+// space that follows a name there, as a word runs on in Japanese (「ファイルへのアクセス中に…」).
+std::wstring UnnamedText(const char* text) {
+  std::wstring shown = AfxWideText(text);
+  const size_t at = shown.find(L"%1");
+  if (at != std::wstring::npos) shown.replace(at, shown.compare(at, 3, L"%1 ") == 0 ? 3 : 2, AfxWideText(kUnnamedFile));
+  return shown;
+}
+
 void ShowStop(HWND hwndOwner, const wchar_t* text) noexcept {
   ::MessageBoxW(hwndOwner, text, AppTitle(), MB_OK | MB_ICONSTOP);
 }
@@ -39,9 +48,8 @@ void ShowStop(HWND hwndOwner, const wchar_t* text) noexcept {
 }  // namespace
 
 std::wstring AfxFileErrorText(const tessaly::FileError& error) {
-  std::wstring text = error.fileName().empty()
-                          ? AfxNamingText(CauseText(error.cause()), kUnnamedFile, kTextCodePage)
-                          : AfxNamingText(CauseText(error.cause()), error.fileName());
+  std::wstring text = error.fileName().empty() ? UnnamedText(CauseText(error.cause()))
+                                               : AfxNamingText(CauseText(error.cause()), error.fileName());
   // What a failed save left on the disk, each on a line of its own.
   if (error.outputKept()) text += L"\n" + AfxNamingText(kOutputKeptText, error.fileName());
   if (error.outputDamaged()) text += L"\n" + AfxNamingText(kOutputDamagedText, error.fileName());

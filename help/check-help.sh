@@ -12,7 +12,7 @@
 #  - the pages call each thing by one name: the variants that Windows does not use, or that the
 #    pages once mixed, are not in them (メニューバー for メニュー バー, Alt＋F4 for Alt+F4, …);
 #  - its index reads back in Japanese, entry by entry as the index source has it in the order of
-#    the entries' readings, the binary index too where the file has one, and finds every message
+#    a Japanese index, the binary index too where the file has one, and finds every message
 #    the program shows by the message's opening words, by the full-width and half-width forms of
 #    its numbers, and by the title of its box (the program's name for the file-error report): the
 #    keyword leads to the section that quotes the message, and none speaks of characters where the
@@ -130,6 +130,9 @@ Ctrl＋|Ctrl+
 あとも|後も
 したあと|した後
 のあと|の後
+マスクの大きさを選|サイズ（大・中・小）を選
+見える範囲の大きさ|サイズ（大・中・小）
+名前のないファイル|ファイル（名前の代わりの語）
 VARIANTS
 
 # The main dialog's message boxes with their captions, a file's name written as （ファイル名）.

@@ -5,7 +5,7 @@ finds every message of the program.
 The index as read back, compared entry by entry with the index source (index.txt, UTF-8, each
 entry with its reading in kana: index_source.py), in Japanese:
  - index.hhk inside the file, decoded from code page 932, holds the same entries in the order of
-   their readings (五十音順): each a keyword and the topics it leads to (a title and a
+   a Japanese index (記号・数字, 英字, then かな by their readings: index_source.entry_key): each a keyword and the topics it leads to (a title and a
    page#anchor, the title only where the keyword leads to more than one topic);
  - a binary index ($WWKeywordLinks/BTree), where the file has one, holds the same keywords: a viewer
    that finds it shows it in place of index.hhk.
@@ -23,7 +23,8 @@ unnamed file), is found in the index as a user looks it up:
    (「259 文字」 for a message of 「２５９バイト」).
 A keyword leads to a message when one of its topics is a page#anchor (a page alone is not enough)
 whose section (from the anchor to the next element with an id) quotes the message in its message table, as check-help.sh finds it
-(the file's name written as （ファイル名）, the mark of a character the code page lacks as ?), or for the unnamed-file word, quotes the word in 「」.
+(the file's name written as （ファイル名）, the mark of a character the code page lacks as ?), or for the unnamed-file word, quotes the word in 「」
+(a keyword that begins with the word leads there).
 usage: check-index.py EXTRACTED_DIR INDEX_SOURCE APP_TEXTS FRAMEWORK_TEXTS
 """
 import re
@@ -117,7 +118,7 @@ def opening_words(text):
     rest = text[2:].lstrip()
     for particle in PARTICLES:
         if rest.startswith(particle):
-            return rest[len(particle):]
+            return rest[len(particle):].lstrip()
     return rest
 
 
@@ -240,8 +241,8 @@ def main():
             if not leads_to(caption, quote):
                 failures.append(f"the title 「{caption}」 as a keyword does not lead to the message 「{shown}」")
     for _, word, _ in texts(framework_texts, ("word",)):
-        if not leads_to(word, f"「{word}」"):
-            failures.append(f"the keyword 「{word}」 does not lead to where the pages explain it")
+        if not keywords_leading_to(f"「{word}」", lambda k: k.startswith(word)):
+            failures.append(f"no keyword that begins with 「{word}」 leads to where the pages explain it")
 
     for f in failures:
         print("FAIL:", f)
@@ -249,7 +250,7 @@ def main():
         return 1
     print(f"index: {len(want)} keywords read back in Japanese"
           + (", binary index included" if btree.is_file() else "")
-          + f" in the order of their readings; {len(messages)} messages found by their opening words and titles")
+          + f" in the order of a Japanese index; {len(messages)} messages found by their opening words and titles")
     return 0
 
 

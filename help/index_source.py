@@ -5,10 +5,13 @@ index.txt, UTF-8, one entry a line, its fields separated by tabs:
     keyword  reading                   an entry that leads to several places, each on a line of
         title  page#anchor             its own below it that starts with a tab: the title the
                                        viewer shows for that place, and the place
-The reading is the keyword as it is read aloud, in hiragana or katakana (ー for a long vowel):
-the index is in the order of the readings (五十音順), whatever order the lines are in. Lines that
-start with # and empty lines are left out.
+The reading is the keyword as it is read aloud, in hiragana or katakana (ー for a long vowel).
+The index is in the order of Japanese indexes, whatever order the lines are in (entry_key):
+記号・数字 first, then 英字, then かな and kanji in the order of their readings (五十音順).
+Empty lines and lines that start with # and hold no tab are left out (a keyword may start
+with #).
 """
+import re
 import unicodedata
 
 SMALL = str.maketrans("ぁぃぅぇぉっゃゅょゎゕゖ", "あいうえおつやゆよわかけ")
@@ -29,18 +32,51 @@ def hiragana(text):
 
 
 def collation_key(reading):
-    """五十音順: first by the kana without their voicing marks, a small kana as its full size and
-    ー as the vowel before it; then voiceless before voiced before half-voiced, small before full
-    size; then hiragana before katakana."""
+    """The order of readings in kana, 五十音順 as JIS X 4061 sets it: first by the kana without their
+    voicing marks, a small kana as its full size and ー as the vowel before it; then voiceless
+    before voiced before half-voiced, small before full size; then hiragana before katakana."""
     plain = hiragana(reading)
     base = []
     for c in plain:
         if c == "ー":
-            c = VOWELS.get(unicodedata.normalize("NFD", base[-1])[0], "ー") if base else "ー"
+            c = VOWELS.get(base[-1], "ー") if base else "ー"
         base.append(unicodedata.normalize("NFD", c)[0].translate(SMALL))
     marks = [{"\u3099": 1, "\u309a": 2}.get(unicodedata.normalize("NFD", c)[-1], 0) for c in plain]
     sizes = [0 if c.translate(SMALL) != c else 1 for c in plain]
     return ("".join(base), marks, sizes, reading)
+
+
+SYMBOLS, NUMBERS, LATIN, KANA = range(4)
+LATIN_PART = re.compile(r"[\x21-\x7e]+(?: [\x21-\x7e]+)*")  # a keyword's opening words in ASCII
+
+
+def keyword_class(keyword):
+    """Where a keyword is filed: 記号 and 数字 first, then 英字, then かな (kanji by their reading)."""
+    first = unicodedata.normalize("NFKC", keyword)[:1]
+    if first.isdigit():
+        return NUMBERS
+    if "a" <= first.lower() <= "z":
+        return LATIN
+    if first.isascii():
+        return SYMBOLS
+    return KANA
+
+
+def natural(text):
+    """Latin text with its case aside and its numbers by value: m9 before m130."""
+    return [(0, int(run), "") if run.isdigit() else (1, 0, run)
+            for run in re.findall(r"[0-9]+|[^0-9]+", text.casefold())]
+
+
+def entry_key(keyword, reading):
+    """The place of an entry in the index, as Japanese indexes file them (Windows' help indexes
+    among them): 記号, then numbers by value, then Latin words by their letters with the case aside,
+    each with what follows it by its reading; then the kana and kanji by their reading."""
+    cls = keyword_class(keyword)
+    if cls == KANA:
+        return (cls, [], collation_key(reading), keyword)
+    opening = LATIN_PART.match(unicodedata.normalize("NFKC", keyword))
+    return (cls, natural(opening.group(0).replace(" ", "")) if opening else [], collation_key(reading), keyword)
 
 
 def read(path):
@@ -50,7 +86,7 @@ def read(path):
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
             line = line.rstrip("\n")
-            if not line.strip() or line.startswith("#"):
+            if not line.strip() or (line.startswith("#") and "\t" not in line):
                 continue
             fields = line.split("\t")
             if line.startswith("\t"):
@@ -70,4 +106,4 @@ def read(path):
 
 
 def in_order(entries):
-    return sorted(entries, key=lambda e: collation_key(e[1]) + (e[0],))
+    return sorted(entries, key=lambda e: entry_key(e[0], e[1]))

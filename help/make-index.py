@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the help file's index (index.hhk, UTF-8; the build turns it into code page 932 with the
-pages) from its source, index.txt (index_source.py says how it is written), in the order of the
-entries' readings.
+pages) from its source, index.txt (index_source.py says how it is written), in the order of a
+Japanese index (index_source.entry_key).
 usage: make-index.py INDEX_TXT INDEX_HHK
 """
 import html

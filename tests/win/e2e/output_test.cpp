@@ -18,7 +18,7 @@ using namespace winbench;
 namespace {
 
 const wchar_t kDiskFullAfterName[] = L" の書き込み中にディスクがいっぱいになりました。";
-const wchar_t kNotAFileAfterName[] = L" はファイルではないため、使えません。";
+const wchar_t kNotAFileAfterName[] = L" は Windows が予約している名前か、ディスク上のファイルではないため、使えません。";
 const wchar_t kProgramFileAfterName[] =
     L" はテサリーが使うファイルのため、保存先にできません。別の名前を付けて保存してください。";
 const std::vector<std::uint8_t> kOld = {'o', 'l', 'd'};

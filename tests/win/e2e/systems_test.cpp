@@ -180,7 +180,7 @@ TEST(Systems, DeviceNamesWithSuperscriptDigitsAreRefusedAtTheOpenDialogUnderCode
     ASSERT_TRUE(fs::is_regular_file(picture)) << "a file of that name on the disk";
     t.Load(kLoadBackground, picture);
     ExpectReportNaming(t, picture, name[0] == L'C' ? L"superscript-com-report" : nullptr,
-                       L" はファイルではないため、使えません。");
+                       L" は Windows が予約している名前か、ディスク上のファイルではないため、使えません。");
   }
   t.Click(kCreate);  // neither was taken for the background
   ExpectMessageAndOk(t.WaitMessage(), kNoBackground, kErrorCaption);

@@ -37,7 +37,7 @@ inline constexpr wchar_t kSizeCaption[] = L"サイズエラー";
 // The message of a program folder whose path the program cannot use for its masks (the help is
 // found by the folder's UTF-16 name, and shows no message of its own).
 inline constexpr wchar_t kProgramFolderUnusable[] =
-    L"テサリーのあるフォルダーの場所が深すぎるか、テサリーで扱えない文字がフォルダー名に含まれているため、"
+    L"テサリーのあるフォルダーの場所（パス）が長すぎるか、テサリーで扱えない文字がフォルダー名に含まれているため、"
     L"マスクのファイルを読み込めません。テサリーのフォルダーを、ドライブのすぐ下などの短い場所に移してください。";
 inline constexpr wchar_t kFolderCaption[] = L"フォルダーエラー";
 
