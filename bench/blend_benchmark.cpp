@@ -2,14 +2,17 @@
 // I/O floor (the same files opened, read and written in the same blocks, nothing blended); the row
 // blend in memory against the plain loop of blendByte.
 //   blend_benchmark [Google Benchmark options]
-// Works on copies of the test pictures and the shipped medium mask in a fresh folder.
+// Works on copies of the test pictures and the shipped medium mask in a fresh folder; where one
+// of them is missing, says which, and how to make it, in one line.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <random>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "compositor/blend.h"
@@ -22,13 +25,18 @@ namespace {
 using namespace tessaly;
 namespace fs = std::filesystem;
 
+// The build's files that the benchmarks copy, each with its name in the folder.
+const std::pair<fs::path, const char*> kInputs[] = {
+    {fs::path(TESSALY_TEST_PICTURES) / "rose.bmp", "bg.bmp"},
+    {fs::path(TESSALY_TEST_PICTURES) / "wizard.bmp", "insert.bmp"},
+    {TESSALY_MEDIUM_MASK, "mask.dat"},
+};
+
 fs::path folder() {
   static const fs::path dir = [] {
     const fs::path d = fs::temp_directory_path() / ("tessaly-bench-" + std::to_string(::getpid()));
     fs::create_directories(d);
-    fs::copy_file(fs::path(TESSALY_TEST_PICTURES) / "rose.bmp", d / "bg.bmp");
-    fs::copy_file(fs::path(TESSALY_TEST_PICTURES) / "wizard.bmp", d / "insert.bmp");
-    fs::copy_file(fs::path(TESSALY_MASK_DIR) / "m150.dat", d / "mask.dat");
+    for (const auto& [from, name] : kInputs) fs::copy_file(from, d / name);
     // The worst case for the row blend: a mask of noise, every pixel a different mix.
     std::vector<char> noise(kFileSize);
     std::mt19937 g(1);
@@ -148,6 +156,14 @@ BENCHMARK(BM_BlendBytesInMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  for (const auto& input : kInputs) {
+    if (!fs::exists(input.first)) {
+      // The benchmark's build makes them: its target depends on the pictures and the masks.
+      std::cerr << "blend_benchmark: " << input.first.string()
+                << " is missing; cmake --build --preset native --target blend_benchmark makes it\n";
+      return 1;
+    }
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   fs::remove_all(folder());

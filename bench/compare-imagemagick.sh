@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tessaly.names"
 native=$root/$TESSALY_BUILD_ROOT/native
 blend=$native/bench/blend-files
-mask=$native/masks/m150.dat
+mask=$native/masks/${TESSALY_MASK_NAMES[1]}  # the medium mask (中)
 pictures=$native/tests/native/pictures  # made by the native build's test pictures
 json=$native/bench/compare-imagemagick.json
 runs=${1:-20}

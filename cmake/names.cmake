@@ -1,7 +1,8 @@
-# The fixed names of tessaly.names as CMake variables of the same names (a list for the masks),
-# and the paths made of them. The file is read one way only, as the tools' scripts read it: bash
-# sources it (with nothing of the caller's environment), and each TESSALY_ variable it then holds
-# is taken, so that a comment after a value, or quotes, mean here what they mean there. A line
+# The fixed names of tessaly.names as CMake variables of the same names (an array as a list), and
+# the paths made of them. The file is read one way only, as the tools' scripts and the Makefile read
+# it: bash sources it (with nothing of the caller's environment), and each TESSALY_ variable it then
+# holds is taken whole, so that a comment after a value, quotes or a space mean here what they mean
+# there. bash writes each as a set() of bracket arguments, which CMake takes as they are. A line
 # that bash cannot run (NAME = value, say) stops the configure with bash's own words for it.
 # TESSALY_NAMES_FILE names another file to read (the build's tests of this reading).
 if(NOT DEFINED TESSALY_NAMES_FILE)
@@ -12,8 +13,15 @@ else()
 endif()
 find_program(TESSALY_BASH bash REQUIRED)
 execute_process(
-  COMMAND env -i ${TESSALY_BASH} --noprofile --norc -c
-          "set -eu; . \"$1\"; for name in \${!TESSALY_@}; do printf '%s=%s\\n' \"$name\" \"\${!name}\"; done"
+  COMMAND env -i ${TESSALY_BASH} --noprofile --norc -c [==[
+set -eu
+. "$1"
+for name in ${!TESSALY_@}; do
+  declare -n items=$name
+  printf 'set(%s' "$name"
+  for item in "${items[@]}"; do printf ' [=[%s]=]' "$item"; done
+  printf ')\n'
+done]==]
           tessaly.names ${TESSALY_NAMES_FILE}
   OUTPUT_VARIABLE tessaly_names_output ERROR_VARIABLE tessaly_names_error RESULT_VARIABLE tessaly_names_status)
 if(NOT tessaly_names_status EQUAL 0 OR NOT tessaly_names_error STREQUAL "")
@@ -22,16 +30,7 @@ if(NOT tessaly_names_status EQUAL 0 OR NOT tessaly_names_error STREQUAL "")
   string(REPLACE "\n" "\n  " tessaly_names_error "${tessaly_names_error}")
   message(FATAL_ERROR "${TESSALY_NAMES_FILE} holds a line that is no NAME=value (bash read it so):\n  ${tessaly_names_error}")
 endif()
-string(REGEX REPLACE "\n$" "" tessaly_names_output "${tessaly_names_output}")
-string(REPLACE "\n" ";" tessaly_name_lines "${tessaly_names_output}")
-foreach(line IN LISTS tessaly_name_lines)
-  string(FIND "${line}" "=" equals)
-  string(SUBSTRING "${line}" 0 ${equals} name)
-  math(EXPR start "${equals} + 1")
-  string(SUBSTRING "${line}" ${start} -1 value)
-  string(REPLACE " " ";" value "${value}")
-  set(${name} "${value}")
-endforeach()
+cmake_language(EVAL CODE "${tessaly_names_output}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TESSALY_NAMES_FILE})
 
 # The scripts find a preset's build by its name under TESSALY_BUILD_ROOT; the presets must build

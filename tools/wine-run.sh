@@ -13,8 +13,10 @@
 # the bench comes up: each test has a bench of its own, a copy of the template that the set-up
 # test made, so that tests run side by side, each with its own display and its own registry.
 # The bench comes up for a program when none is up and goes down again after it; a script that
-# runs several (and changes the prefix between them) keeps it up from --start to --stop. Each
-# caller is recorded by its process id, and the bench is stopped when the last of them is done.
+# runs several (and changes the prefix between them) keeps it up from --start to --stop. A program
+# run on a bench that is up already leaves it up. The bench's display and its end belong to a
+# keeper process (tools/wine-bench-keeper.py), which also takes the bench down when the caller that
+# brought it up ends without --stop (a test that ctest ended at its time).
 # With TESSALY_NATIVE_HELP=1 (make run, and the test of its set-up) the shell's "open" of a .chm
 # file starts a native viewer instead of Wine's.
 set -uo pipefail
@@ -22,67 +24,31 @@ set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=tools/wine-env.sh
 . "$root/tools/wine-env.sh"
-# shellcheck source=tessaly.names
-. "$root/tessaly.names"
 bench=${TESSALY_BENCH_DIR:-$root/$TESSALY_SHARED_BENCH}
 if [ -n "${TESSALY_BENCH_TEMPLATE:-}" ] && [ "$(realpath -m "$TESSALY_BENCH_TEMPLATE")" = "$(realpath -m "$bench")" ]; then
   unset TESSALY_BENCH_TEMPLATE  # the template itself: made with wineboot, never copied onto itself
 fi
-state=$bench/state              # DISPLAY, the Xvfb process id and its start time of the running bench
-users=$bench/users              # one file per test run using the bench: ctest's process id, holding its start time
+keeper_lock=$bench/keeper.lock  # held by the keeper for as long as the bench is up
 
 wine_setup "$bench/prefix"
 
-mkdir -p "$bench" "$users"
+mkdir -p "$bench"
 
-# The start time of process $1 (field 22 of /proc/PID/stat, in clock ticks since boot): with its
-# id, it names one process, where the id alone may be given again to a later one. Empty when the
-# process has gone. (The second field, the name, may hold spaces: the fields are counted after it.)
-started() {
-  local stat
-  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
-  stat=${stat##*) }
-  set -- $stat
-  echo "${20}"
+# Whether the bench is up: its keeper holds its lock.
+bench_up() {
+  [ -f "$keeper_lock" ] && ! flock -n "$keeper_lock" true
 }
 
-# Whether process $1 is still the one that started at time $2. A signal goes to a process id only
-# after this: an id whose process has gone is given to a later process (any program of the
-# machine, a Wine program in its start among them), and this machine's ids come round in minutes.
-same_process() {
-  [ -n "${1:-}" ] && [ -n "${2:-}" ] && [ "$(started "$1")" = "$2" ]
-}
-
-# Reads DISPLAY and the Xvfb pid of a running bench; fails when there is none. A state whose Xvfb
-# has gone (killed, as a run's time-out may kill it, leaving its socket) names no running bench,
-# whatever process has that id now.
-read_state() {
-  [ -f "$state" ] || return 1
-  xvfb_started=
-  # shellcheck disable=SC1090
-  . "$state"
-  same_process "${xvfb_pid:-}" "$xvfb_started" && [ -S "/tmp/.X11-unix/X${display#:}" ]
-}
-
+# Brings the bench up for the caller $1: it stays up until --stop, or until that process ends.
 start_bench() {
-  if read_state; then return 0; fi
-  rm -f "$state"
-  local fifo=$bench/displayfd
-  rm -f "$fifo" && mkfifo "$fifo"
-  # -displayfd picks a free display number and writes it when the server is ready.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" </dev/null >"$bench/xvfb.log" 2>&1 9>&- &
-  local pid=$! pid_started
-  pid_started=$(started "$pid")
-  local number
-  if ! read -r -t 30 number <"$fifo"; then
-    echo "wine-run: Xvfb did not start (see $bench/xvfb.log)" >&2
-    same_process "$pid" "$pid_started" && kill "$pid" 2>/dev/null
-    rm -f "$fifo"
-    return 1
-  fi
-  rm -f "$fifo"
-  printf 'display=:%s\nxvfb_pid=%s\nxvfb_started=%s\n' "$number" "$pid" "$pid_started" >"$state"
-  read_state
+  # What a keeper that was killed left: the server of its prefix (the display went with it).
+  "$WINESERVER" -k 2>/dev/null
+  "$WINESERVER" -w 2>/dev/null
+  local display
+  # The keeper prints the display once it answers; it ends, printing nothing, where none starts.
+  display=$(setsid -f "$root/tools/wine-bench-keeper.py" "$bench" "$1" -- -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    </dev/null 2>>"$bench/keeper.log" 8>&- 9>&-)
+  [ -n "$display" ] || { echo "wine-run: the display did not start (see $bench/keeper.log, $bench/xvfb.log)" >&2; return 1; }
   export DISPLAY=$display
   if [ -n "${TESSALY_BENCH_TEMPLATE:-}" ]; then
     wine_copy_prefix "$TESSALY_BENCH_TEMPLATE" || return 1
@@ -115,16 +81,18 @@ start_bench() {
 }
 
 stop_bench() {
-  # The prefix's server goes whether or not its display is still there: a run that ctest ended at
-  # its time can leave a server behind whose display has gone.
+  if bench_up && [ -p "$bench/control" ]; then
+    # Read and write, so that the open never waits for a reader: the keeper reads the line and
+    # takes the bench down, and its lock is free once it has.
+    local control
+    exec {control}<>"$bench/control"
+    echo stop >&"$control"
+    exec {control}>&-
+    flock "$keeper_lock" true
+  fi
+  # What a keeper that was killed left behind: its server, and its copy of the template.
   "$WINESERVER" -k 2>/dev/null
   "$WINESERVER" -w 2>/dev/null
-  if read_state; then
-    same_process "$xvfb_pid" "$xvfb_started" && kill "$xvfb_pid" 2>/dev/null
-    for _ in $(seq 50); do same_process "$xvfb_pid" "$xvfb_started" || break; sleep 0.1; done
-  fi
-  rm -f "$state"
-  # A copy of the template is made anew as the bench comes up again: this one goes now.
   if [ -n "${TESSALY_BENCH_TEMPLATE:-}" ]; then rm -rf "$WINEPREFIX"; fi
 }
 
@@ -139,56 +107,34 @@ with_lock() {
   return $rc
 }
 
-# Forgets test runs whose ctest has ended without its clean-up (interrupted): no process of that
-# id runs any more, or the one that does started at another time.
-prune_users() {
-  local f now
-  for f in "$users"/*; do
-    [ -e "$f" ] || continue
-    now=$(started "$(basename "$f")")
-    if [ -z "$now" ] || [ "$now" != "$(cat "$f" 2>/dev/null)" ]; then rm -f "$f"; fi
-  done
-}
-
-join() {  # $1: the process id of the caller
-  prune_users
-  # With no caller left, whatever is up of the bench is what a run ended before its clean-up left
-  # behind (ctest ends a test that overruns its time, and the display or the server outlive it):
-  # it is taken down, so that this run starts on a fresh one (a fresh copy of the template).
-  if [ -z "$(ls -A "$users")" ]; then stop_bench; fi
-  if ! start_bench; then
+# $1: the process whose end takes the bench down, where this call brings it up (brought_up=1).
+# A bench that is up already is joined as it is.
+join() {
+  if bench_up; then
+    DISPLAY=$(<"$bench/display") && export DISPLAY && return 0
+  fi
+  if ! start_bench "$1"; then
     echo "wine-run: the bench in $bench did not come up; the end of its wineboot.log:" >&2
     tail -n 20 "$bench/wineboot.log" >&2 2>/dev/null
     stop_bench  # what did come up of it (the display) goes again
     return 1
   fi
-  started "$1" >"$users/$1"
+  brought_up=1
 }
 
-leave() {
-  rm -f "$users/$1"
-  prune_users
-  if [ -z "$(ls -A "$users")" ]; then stop_bench; fi
-}
-
-# The template for the tests' benches: made ready, then stopped, so that a copy of it is whole.
-# Where someone else has the bench up, it stays up (and no copy is taken until it is down).
-make_template() {
-  join $$ && leave $$
-}
-
+brought_up=0
 case "${1:-}" in
   --start)    with_lock join "$PPID"; exit $? ;;
-  --stop)     with_lock leave "$PPID"; exit $? ;;
-  --template) with_lock make_template; exit $? ;;
+  --stop)     with_lock stop_bench; exit $? ;;
+  # The template for the tests' benches: made ready, then stopped, so that a copy of it is whole.
+  # Where someone else has it up, it stays up (and no copy is taken until it is down).
+  --template) with_lock join $$ && { [ "$brought_up" = 0 ] || with_lock stop_bench; }; exit $? ;;
   "")         echo "usage: $0 prog.exe [args...] | --start | --stop | --template" >&2; exit 2 ;;
 esac
 
-# Run one program: join the bench of the current test run, or bring one up for this program alone.
+# Run one program: on the bench that is up, or on one brought up for this program alone.
 with_lock join $$ || exit 1
-trap 'with_lock leave $$' EXIT
-read_state
-export DISPLAY=$display
+if [ "$brought_up" = 1 ]; then trap 'with_lock stop_bench' EXIT; fi
 "$wine64" "$@" 9>&-
 status=$?
 exit $status

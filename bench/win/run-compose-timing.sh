@@ -13,6 +13,6 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 # compose_timing reads the build's paths through drive Z: itself.
 tools/wine-run.sh "$win64/bench/win/compose_timing.exe" \
-  "$(realpath $pictures/background.bmp)" "$(realpath "$TESSALY_DIST_ROOT/win64/m150.dat")" \
+  "$(realpath $pictures/background.bmp)" "$(realpath "$TESSALY_DIST_ROOT/win64/${TESSALY_MASK_NAMES[1]}")" \
   "$(realpath $pictures/insert.bmp)" "$out" "${1:-9}"
 if cmp -s "$out/buffered.bmp" "$out/literal.bmp"; then echo "outputs identical"; else echo "outputs differ"; exit 1; fi

@@ -1,32 +1,36 @@
 #!/usr/bin/env bash
-# The bench's record of its display server (tools/wine-run.sh's state): a bench whose Xvfb has
-# gone, its process id since given to another process, is not taken for one that is up, and that
-# other process is not ended when the bench is taken down. (A process of this machine ended by
-# mistake may be a Wine program that has not finished its start: its parent is then told only
-# "error 1359".) Works on a bench folder of its own that never comes up:
-#   bench-display-test.sh WINE-RUN SCRATCH-DIR
+# A bench's display goes with its keeper (tools/wine-bench-keeper.py), also when the keeper is
+# killed, and --stop then ends the server that the keeper left: nothing of a bench outlives it,
+# and nothing of it is ended later by an id that may since name another process (a Wine program
+# of another bench in its start, whose parent is then told only "error 1359"). On a bench of the
+# test's own, a copy of the template:
+#   bench-display-test.sh WINE-RUN SCRATCH-DIR TEMPLATE-BENCH
 set -uo pipefail
-wine_run=$1 scratch=$2
-rm -rf "$scratch" && mkdir -p "$scratch/users" || exit 1
-export TESSALY_BENCH_DIR=$scratch
+wine_run=$1 scratch=$2 template=$3
+here=$(dirname "$0")
+# shellcheck source=tools/wine-env.sh
+. "$(dirname "$wine_run")/wine-env.sh"
+# shellcheck source=tests/win/support/bench-processes.sh
+. "$here/bench-processes.sh"
+rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
+export TESSALY_BENCH_DIR=$scratch TESSALY_BENCH_TEMPLATE=$template
+trap '"$wine_run" --stop 2>/dev/null; rm -rf "$scratch"' EXIT
 
-sleep 300 & reused=$!   # stands for a process that was given the id of the bench's ended Xvfb
-# The ended Xvfb's socket, left behind as a server that was killed leaves it: at a display number
-# far above those that Xvfb -displayfd hands out.
-display=$((60000 + $$ % 5000))
-socket=/tmp/.X11-unix/X$display
-trap 'kill "$reused" 2>/dev/null; rm -f "$socket"' EXIT
-mkdir -p /tmp/.X11-unix
-python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$socket" || exit 1
-# The Xvfb started at another time than the process that has its id now.
-printf 'display=:%s\nxvfb_pid=%s\nxvfb_started=1\n' "$display" "$reused" >"$scratch/state"
+"$wine_run" --start || { echo "the bench did not come up"; exit 1; }
+display=$(<"$scratch/display")
+keeper=$(bench_keeper "$scratch") xvfb=$(bench_xvfb "$scratch")
+[ -n "$keeper" ] && [ -n "$xvfb" ] || { echo "no keeper with its Xvfb holds the bench up"; exit 1; }
+lock=$(wine_server_lock "$scratch/prefix") || { echo "no wine server runs for the bench's prefix"; exit 1; }
 
-# The last run leaving takes the bench down.
-"$wine_run" --stop || { echo "wine-run --stop failed"; exit 1; }
 status=0
-if ! kill -0 "$reused" 2>/dev/null; then
-  echo "taking the bench down ended process $reused, which has the id of its Xvfb but is another process"
+if ! end_and_wait KILL "$keeper" "$xvfb" 60; then
+  echo "the display $display outlives its keeper, killed"
   status=1
 fi
-rm -rf "$scratch"
+"$wine_run" --stop || { echo "wine-run --stop failed"; exit 1; }
+if wine_lock_held "$lock"; then
+  echo "the wine server that the killed keeper left still runs after --stop"
+  status=1
+fi
+[ ! -e "$scratch/prefix" ] || { echo "the copy of the template is still there after --stop"; status=1; }
 exit $status

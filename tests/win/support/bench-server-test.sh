@@ -11,11 +11,12 @@ wine_run=$1 scratch=$2 template=$3
 rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
 # shellcheck source=tools/wine-env.sh
 . "$(dirname "$wine_run")/wine-env.sh"
+# shellcheck source=tests/win/support/bench-processes.sh
+. "$(dirname "$0")/bench-processes.sh"
 
-status=0 server=
-# On any way out: the benches down, and a server the bench left ended by its id.
-trap 'for b in "$scratch"/*/; do TESSALY_BENCH_DIR=$b "$wine_run" --stop 2>/dev/null; done
-      [ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$scratch"' EXIT
+status=0
+# On any way out: the benches down (--stop ends a bench's server by its prefix).
+trap 'for b in "$scratch"/*/; do TESSALY_BENCH_DIR=$b "$wine_run" --stop 2>/dev/null; done; rm -rf "$scratch"' EXIT
 
 # A template of the test's own, a copy of the suite's, brought up and kept up.
 template_copy() (
@@ -37,21 +38,14 @@ TESSALY_BENCH_DIR=$scratch/template "$wine_run" --stop
 
 export TESSALY_BENCH_DIR=$scratch/lost-display TESSALY_BENCH_TEMPLATE=$template
 "$wine_run" --start || { echo "the bench did not come up"; exit 1; }
-# shellcheck disable=SC1091
-. "$TESSALY_BENCH_DIR/state"
 lock=$(wine_server_lock "$TESSALY_BENCH_DIR/prefix") || { echo "no wine server runs for the bench's prefix after --start"; exit 1; }
-# The server is the process that holds its lock file open.
-server=$(find /proc/[0-9]*/fd -maxdepth 1 -lname "$lock" 2>/dev/null | head -n 1 | cut -d/ -f3)
-[ -n "$server" ] || { echo "no process holds $lock open"; exit 1; }
 # The display goes first.
-kill "$xvfb_pid"
-for _ in $(seq 100); do kill -0 "$xvfb_pid" 2>/dev/null || break; sleep 0.1; done
+xvfb=$(bench_xvfb "$TESSALY_BENCH_DIR")
+[ -n "$xvfb" ] && end_and_wait TERM "$xvfb" "$xvfb" 60 || { echo "the bench's display did not end"; exit 1; }
 "$wine_run" --stop || { echo "wine-run --stop failed"; exit 1; }
 # --stop waits for the server to end: by the time it returns, the lock is free.
 if wine_lock_held "$lock"; then
   echo "the bench's wine server still runs after --stop, its display gone and its prefix deleted"
   status=1
-else
-  server=
 fi
 exit $status

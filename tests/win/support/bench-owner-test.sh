@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# A bench whose caller ends without --stop (a test that ctest ended at its time) goes down whole by
+# itself: its wine server, its display and its copy of the template. On a bench of the test's own:
+#   bench-owner-test.sh WINE-RUN SCRATCH-DIR TEMPLATE-BENCH
+set -uo pipefail
+wine_run=$1 scratch=$2 template=$3
+# shellcheck source=tools/wine-env.sh
+. "$(dirname "$wine_run")/wine-env.sh"
+rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
+export TESSALY_BENCH_DIR=$scratch TESSALY_BENCH_TEMPLATE=$template
+caller=
+trap '[ -z "$caller" ] || kill "$caller" 2>/dev/null; "$wine_run" --stop 2>/dev/null; rm -rf "$scratch"' EXIT
+
+# The caller: brings the bench up, says so, and stays until it is ended.
+mkfifo "$scratch/said"
+bash -c '"$1" --start && echo up && exec sleep 600' caller "$wine_run" >"$scratch/said" &
+caller=$!
+read -r said <"$scratch/said"
+[ "$said" = up ] || { echo "the bench did not come up"; exit 1; }
+display=$(<"$scratch/display")
+lock=$(wine_server_lock "$scratch/prefix") || { echo "no wine server runs for the bench's prefix"; exit 1; }
+
+kill "$caller" && wait "$caller" 2>/dev/null
+caller=
+# The keeper lets go of its lock once the bench is down.
+if ! timeout 120 flock "$scratch/keeper.lock" true; then
+  echo "the bench is still up two minutes after its caller ended"
+  exit 1
+fi
+status=0
+wine_lock_held "$lock" && { echo "the bench's wine server outlives its caller"; status=1; }
+xdpyinfo -display "$display" >/dev/null 2>&1 && { echo "the display $display outlives its caller"; status=1; }
+[ ! -e "$scratch/prefix" ] || { echo "the copy of the template outlives its caller"; status=1; }
+exit $status
