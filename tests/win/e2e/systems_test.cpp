@@ -251,8 +251,10 @@ TEST(Systems, ALongNameBreaksOnlyBetweenWholeCharactersUnderUtf8) {
   // digit, Devanagari a conjunct of consonant, virama and consonant (here one with a nukta). The
   // box breaks a line by itself between kana, so the run that the program breaks every 48
   // characters starts with the backslash after them: a count of code points instead would end its
-  // first line inside a character. All the names are too long in UTF-8 (the kana add bytes), and
-  // none is longer than Wine's file dialog takes.
+  // first line inside a character. The conjuncts come after 22 letters, which puts a virama there,
+  // and leave the line room: Wine has no Devanagari font here and draws each code point as a box
+  // of its own, so that a line of 48 conjuncts is wider than the screen. All the names are too long
+  // in UTF-8 (the kana add bytes), and none is longer than Wine's file dialog takes.
   const fs::path root = FreshShortRoot();
   auto repeated = [](const wchar_t* character, int times) {
     std::wstring text;
@@ -269,7 +271,9 @@ TEST(Systems, ALongNameBreaksOnlyBetweenWholeCharactersUnderUtf8) {
                {kana / repeated(L"\u0E81\u0EB3", 60) / L"bg.bmp", nullptr},
                {kana / repeated(L"\u06CC\u200C", 60) / L"bg.bmp", nullptr},
                {kana / repeated(L"\u0600\u0661", 60) / L"bg.bmp", nullptr},
-               {kana / repeated(L"\u0915\u094D\u095F", 40) / L"bg.bmp", L"name-too-long-conjuncts"}};
+               {kana / (std::wstring(22, L'x') + repeated(L"\u0915\u094D\u095F", 15)) /
+                    repeated(L"\u0915\u094D\u095F", 15) / L"bg.bmp",
+                L"name-too-long-conjuncts"}};
   const fs::path work = FreshWorkDir(L"whole-characters");
   Tessaly t = Tessaly::Start(work);
   for (const auto& [name, screenshot] : names) {
