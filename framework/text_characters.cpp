@@ -5,101 +5,116 @@
 
 namespace {
 
-struct CodeRange {
+// The classes of code points that the rules read (tools/make-grapheme-breaks.py tells where each
+// comes from). Extend, ExtendInConjunct and Virama are all of UAX #29's class Extend.
+enum class CharacterClass : unsigned char {
+  Other, CR, LF, Control, Extend, ExtendInConjunct, Virama, ZWJ, RegionalIndicator, Prepend, SpacingMark,
+  L, V, T, LV, LVT, HangulSyllable, Pictographic, Consonant
+};
+
+struct ClassRange {
   char32_t first, last;
+  CharacterClass value;
 };
 
-// The combining marks. GetStringTypeW's C3 flags do not tell them: Wine flags precomposed letters
-// (é) and some spacing letters as non-spacing, misses spacing marks such as the Devanagari visarga,
-// and a surrogate pair gets only the surrogate flags.
-constexpr CodeRange kMarks[] = {
-#include "framework/combining_marks.inc"
+// GetStringTypeW cannot tell these: Wine flags precomposed letters (é) and some spacing letters as
+// non-spacing, misses spacing marks such as the Devanagari visarga, and gives a surrogate pair
+// only the surrogate flags.
+constexpr ClassRange kClasses[] = {
+#include "framework/grapheme_breaks.inc"
 };
 
-bool InRange(char32_t c, char32_t first, char32_t last) { return c >= first && c <= last; }
+constexpr char32_t kFirstHangulSyllable = 0xAC00;
+constexpr char32_t kHangulTrailingConsonants = 28;  // with "none": the syllables of one vowel
 
-bool IsMark(char32_t c) {
-  const CodeRange* after = std::upper_bound(std::begin(kMarks), std::end(kMarks), c,
-                                            [](char32_t value, const CodeRange& r) { return value < r.first; });
-  return after != std::begin(kMarks) && c <= std::prev(after)->last;
+CharacterClass ClassOf(char32_t c) {
+  const ClassRange* after = std::upper_bound(std::begin(kClasses), std::end(kClasses), c,
+                                             [](char32_t value, const ClassRange& r) { return value < r.first; });
+  if (after == std::begin(kClasses) || c > std::prev(after)->last) return CharacterClass::Other;
+  const CharacterClass value = std::prev(after)->value;
+  if (value != CharacterClass::HangulSyllable) return value;
+  // A syllable without a trailing consonant (LV) takes one after it; one with it (LVT) only more.
+  return (c - kFirstHangulSyllable) % kHangulTrailingConsonants == 0 ? CharacterClass::LV : CharacterClass::LVT;
 }
 
-// What stays on the character before it, whatever that is.
-bool Extends(char32_t c) {
-  return IsMark(c) ||                      // variation selectors are marks too
-         c == 0x200D ||                    // the joiner; the character after it is taken as well
-         InRange(c, 0x1F3FB, 0x1F3FF) ||   // emoji modifiers
-         InRange(c, 0xE0020, 0xE007F);     // tags (the flags of regions)
+bool IsExtend(CharacterClass c) {
+  return c == CharacterClass::Extend || c == CharacterClass::ExtendInConjunct || c == CharacterClass::Virama;
 }
 
-bool IsRegionalIndicator(char32_t c) { return InRange(c, 0x1F1E6, 0x1F1FF); }
+// What the rules need to know of the character so far, beyond the class of its last code point.
+struct SoFar {
+  CharacterClass last;
+  enum class Emoji { none, pictograph, joined } emoji;  // a pictograph, then Extend only; then U+200D
+  bool oddIndicators;  // it ends in an odd number of regional indicators
+  enum class Conjunct { none, consonant, linked } conjunct;  // a consonant, then marks; a virama among them
+};
 
-// Hangul: leading consonants (L), vowels (V), trailing consonants (T), precomposed syllables that
-// end in a vowel (LV) or a trailing consonant (LVT).
-enum class Jamo { none, L, V, T, LV, LVT };
-
-Jamo JamoOf(char32_t c) {
-  if (InRange(c, 0x1100, 0x115F) || InRange(c, 0xA960, 0xA97C)) return Jamo::L;
-  if (InRange(c, 0x1160, 0x11A7) || InRange(c, 0xD7B0, 0xD7C6)) return Jamo::V;
-  if (InRange(c, 0x11A8, 0x11FF) || InRange(c, 0xD7CB, 0xD7FB)) return Jamo::T;
-  if (InRange(c, 0xAC00, 0xD7A3)) return (c - 0xAC00) % 28 == 0 ? Jamo::LV : Jamo::LVT;
-  return Jamo::none;
+SoFar Start(CharacterClass first) {
+  return {first, first == CharacterClass::Pictographic ? SoFar::Emoji::pictograph : SoFar::Emoji::none,
+          first == CharacterClass::RegionalIndicator,
+          first == CharacterClass::Consonant ? SoFar::Conjunct::consonant : SoFar::Conjunct::none};
 }
 
-bool JamoJoins(Jamo before, Jamo after) {
-  switch (before) {
-    case Jamo::L: return after == Jamo::L || after == Jamo::V || after == Jamo::LV || after == Jamo::LVT;
-    case Jamo::LV:
-    case Jamo::V: return after == Jamo::V || after == Jamo::T;
-    case Jamo::LVT:
-    case Jamo::T: return after == Jamo::T;
-    default: return false;
+SoFar Append(const SoFar& s, CharacterClass next) {
+  using C = CharacterClass;
+  SoFar after = Start(next);
+  if (s.emoji == SoFar::Emoji::pictograph && IsExtend(next)) after.emoji = SoFar::Emoji::pictograph;
+  if (s.emoji == SoFar::Emoji::pictograph && next == C::ZWJ) after.emoji = SoFar::Emoji::joined;
+  if (next == C::RegionalIndicator) after.oddIndicators = !s.oddIndicators;
+  if (s.conjunct != SoFar::Conjunct::none) {
+    if (next == C::Virama) after.conjunct = SoFar::Conjunct::linked;
+    if (next == C::ExtendInConjunct || next == C::ZWJ) after.conjunct = s.conjunct;
   }
+  return after;
 }
 
-// The viramas after which the next consonant of the same script is written as one conjunct with
-// the consonant before: Devanagari, Bengali, Gujarati, Oriya, Telugu, Malayalam.
-bool IsConjunctVirama(char32_t c) {
-  return c == 0x094D || c == 0x09CD || c == 0x0ACD || c == 0x0B4D || c == 0x0C4D || c == 0x0D4D;
-}
-
-bool IsConsonantOfScript(char32_t c, char32_t virama) {
-  return c / 0x80 == virama / 0x80 && !IsMark(c) && (c % 0x80) >= 0x15 && (c % 0x80) <= 0x39;
+// Whether next belongs to the character so far: the rules GB3 to GB13 of UAX #29 in their order,
+// the conjunct's among them where Unicode 15.1 puts it (GB9c); GB999 breaks everywhere else.
+bool Joins(const SoFar& s, CharacterClass next) {
+  using C = CharacterClass;
+  if (s.last == C::CR) return next == C::LF;                              // GB3, GB4
+  if (s.last == C::LF || s.last == C::Control) return false;              // GB4
+  if (next == C::CR || next == C::LF || next == C::Control) return false;  // GB5
+  switch (s.last) {                                                        // GB6 to GB8: Hangul
+    case C::L:
+      if (next == C::L || next == C::V || next == C::LV || next == C::LVT) return true;
+      break;
+    case C::LV:
+    case C::V:
+      if (next == C::V || next == C::T) return true;
+      break;
+    case C::LVT:
+    case C::T:
+      if (next == C::T) return true;
+      break;
+    default: break;
+  }
+  if (IsExtend(next) || next == C::ZWJ || next == C::SpacingMark) return true;      // GB9, GB9a
+  if (s.last == C::Prepend) return true;                                            // GB9b
+  if (s.conjunct == SoFar::Conjunct::linked && next == C::Consonant) return true;   // GB9c
+  if (s.emoji == SoFar::Emoji::joined && next == C::Pictographic) return true;      // GB11
+  return s.oddIndicators && next == C::RegionalIndicator;                          // GB12, GB13
 }
 
 }  // namespace
 
 char32_t AfxCodePointAt(const std::wstring& text, std::size_t at, std::size_t* units) {
   const wchar_t first = text[at];
-  if (first >= 0xD800 && first <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF) {
-    *units = 2;
-    return 0x10000 + ((static_cast<char32_t>(first) - 0xD800) << 10) + (static_cast<char32_t>(text[at + 1]) - 0xDC00);
-  }
-  *units = 1;
-  return first;
+  const bool pair = first >= 0xD800 && first <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 &&
+                    text[at + 1] <= 0xDFFF;
+  if (units != nullptr) *units = pair ? 2 : 1;
+  if (!pair) return first;
+  return 0x10000 + ((static_cast<char32_t>(first) - 0xD800) << 10) + (static_cast<char32_t>(text[at + 1]) - 0xDC00);
 }
 
 std::size_t AfxCharacterUnits(const std::wstring& text, std::size_t at) {
   std::size_t units = 0;
-  char32_t previous = AfxCodePointAt(text, at, &units);
+  SoFar soFar = Start(ClassOf(AfxCodePointAt(text, at, &units)));
   std::size_t end = at + units;
-  Jamo jamo = JamoOf(previous);
-  bool pairedIndicator = false;
-  char32_t virama = 0;  // the last conjunct virama, while only marks follow it
   while (end < text.size()) {
-    const char32_t next = AfxCodePointAt(text, end, &units);
-    const Jamo nextJamo = JamoOf(next);
-    const bool joins = Extends(next) || previous == 0x200D ||
-                       (IsRegionalIndicator(previous) && IsRegionalIndicator(next) && !pairedIndicator) ||
-                       JamoJoins(jamo, nextJamo) || (virama != 0 && IsConsonantOfScript(next, virama));
-    if (!joins) break;
-    pairedIndicator = IsRegionalIndicator(previous) && IsRegionalIndicator(next);
-    if (IsConjunctVirama(next))
-      virama = next;
-    else if (!IsMark(next))
-      virama = 0;
-    jamo = nextJamo;
-    previous = next;
+    const CharacterClass next = ClassOf(AfxCodePointAt(text, end, &units));
+    if (!Joins(soFar, next)) break;
+    soFar = Append(soFar, next);
     end += units;
   }
   return end - at;

@@ -53,8 +53,7 @@ std::wstring AfxMessageName(const std::string& name, UINT nameCodePage) {
   std::size_t afterBackslash = 0;  // where that backslash's character ends in shown
   for (std::size_t i = 0; i < wide.size();) {
     const std::size_t units = AfxCharacterUnits(wide, i);
-    std::size_t firstUnits = 0;  // of the character's first code point, which tells its kind
-    const char32_t c = AfxCodePointAt(wide, i, &firstUnits);
+    const char32_t c = AfxCodePointAt(wide, i);  // the character's first code point tells its kind
     if (c == U' ' || BreaksOnItsOwn(c)) {
       run = runToBackslash = 0;  // the box may break here: the run ends
     } else {

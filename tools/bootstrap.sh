@@ -14,6 +14,7 @@ packages=(
   locales fonts-ipafont-gothic fonts-ipafont-mincho # ja_JP.UTF-8: code page 932, en_US.UTF-8: 1252, zh_TW.UTF-8: 950; IPA fonts
   imagemagick p7zip-full fp-utils                  # test pictures, reading the help and the zip back, chmcmd
   python3                                          # the zip of make dist, the help's index read back
+  unicode-data                                     # the data of the framework's table of characters, and its test
   xchm                                             # make run: the help file shown by a native viewer
   time                                             # peak memory of blend-files (bench/compare-imagemagick.sh)
   wine32:i386                                      # Wine's i386 loader: the 32-bit program, under qemu-i386

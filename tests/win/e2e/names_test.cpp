@@ -116,12 +116,20 @@ TEST(Names, UnusableNameInTheOpenDialogIsToldAndTheEarlierPictureKept) {
   const fs::path japanese260 = JapanesePathOfLength(root, 260);
   const fs::path japanese335 = root / kSo80 / kSo80 / L"bg.bmp";  // more than 330 bytes
   const fs::path hangul = root / L"한글" / L"bg.bmp";
+  // Half-width kana and their voiced and semi-voiced sound marks, one byte each, one character a
+  // pair: the run of 48 starts with the backslash after the ソ, which the box breaks by itself, so
+  // a count of code points would end the first line between a kana and its mark.
+  std::wstring halfWidth;
+  for (int i = 0; i < 30; ++i) halfWidth += L"ｶﾞﾊﾟ";
+  const fs::path halfWidthKana = root / kSo80 / halfWidth / L"bg.bmp";
   const Pick picks[] = {
       {"ASCII, 260 bytes", ascii260, ascii260.wstring(), kNameTooLongAfterName, L"name-too-long"},
       {"ASCII, 261 bytes", ascii261, ascii261.wstring(), kNameTooLongAfterName, nullptr},
       {"code page 932, 260 bytes", japanese260, japanese260.wstring(), kNameTooLongAfterName, nullptr},
       {"two folders of 80 ソ", japanese335, japanese335.wstring(), kNameTooLongAfterName, L"name-too-long-japanese"},
       {"Hangul folder", hangul, root.wstring() + L"\\??\\bg.bmp", kNameUnrepresentableAfterName, L"name-unrepresentable"},
+      {"half-width kana with their sound marks", halfWidthKana, halfWidthKana.wstring(), kNameTooLongAfterName,
+       L"name-too-long-half-width"},
   };
   ASSERT_EQ(Cp932Bytes(japanese260), 260u);
   ASSERT_GT(Cp932Bytes(japanese335), 330u);

@@ -246,34 +246,42 @@ TEST(Systems, LongNamesAreShownWholeAndTheLimitIs259BytesOfTheProgramsCodePage) 
 TEST(Systems, ALongNameBreaksOnlyBetweenWholeCharactersUnderUtf8) {
   if (ProgramCodePage() != CP_UTF8) GTEST_SKIP() << "names of characters that only UTF-8 holds";
   // Names made on a Mac come decomposed: e and U+0301, three bytes, two units, one character as a
-  // reader sees it. An emoji family is five code points joined by U+200D. Both names are too long
-  // in UTF-8 (the folder of kana adds bytes), and neither is longer than Wine's file dialog takes.
+  // reader sees it. An emoji family is five code points joined by U+200D. Thai and Lao write a
+  // vowel after its consonant, Persian a non-joiner after a letter, Arabic its number sign before a
+  // digit, Devanagari a conjunct of consonant, virama and consonant (here one with a nukta). The
+  // box breaks a line by itself between kana, so the run that the program breaks every 48
+  // characters starts with the backslash after them: a count of code points instead would end its
+  // first line inside a character. The conjuncts come after 22 letters, which puts a virama there,
+  // and leave the line room: Wine has no Devanagari font here and draws each code point as a box
+  // of its own, so that a line of 48 conjuncts is wider than the screen. All the names are too long
+  // in UTF-8 (the kana add bytes), and none is longer than Wine's file dialog takes.
   const fs::path root = FreshShortRoot();
-  std::wstring accents = L"xy", families, kana;
-  for (int i = 0; i < 60; ++i) accents += L"e\u0301";
-  for (int i = 0; i < 14; ++i) families += L"\U0001F468\u200D\U0001F469\u200D\U0001F467";
-  for (int i = 0; i < 30; ++i) kana += L"\u3042";
+  auto repeated = [](const wchar_t* character, int times) {
+    std::wstring text;
+    for (int i = 0; i < times; ++i) text += character;
+    return text;
+  };
+  const fs::path kana = root / L"g" / repeated(L"\u3042", 30);
   const struct {
     fs::path name;
     const wchar_t* screenshot;
-  } names[] = {{root / L"g" / kana / accents / L"bg.bmp", L"name-too-long-accents"},
-               {root / families / L"bg.bmp", L"name-too-long-emoji"}};
+  } names[] = {{kana / (L"xy" + repeated(L"e\u0301", 60)) / L"bg.bmp", L"name-too-long-accents"},
+               {root / repeated(L"\U0001F468\u200D\U0001F469\u200D\U0001F467", 14) / L"bg.bmp", L"name-too-long-emoji"},
+               {kana / repeated(L"\u0E01\u0E33", 60) / L"bg.bmp", L"name-too-long-thai"},
+               {kana / repeated(L"\u0E81\u0EB3", 60) / L"bg.bmp", nullptr},
+               {kana / repeated(L"\u06CC\u200C", 60) / L"bg.bmp", nullptr},
+               {kana / repeated(L"\u0600\u0661", 60) / L"bg.bmp", nullptr},
+               {kana / (std::wstring(22, L'x') + repeated(L"\u0915\u094D\u095F", 15)) /
+                    repeated(L"\u0915\u094D\u095F", 15) / L"bg.bmp",
+                L"name-too-long-conjuncts"}};
   const fs::path work = FreshWorkDir(L"whole-characters");
   Tessaly t = Tessaly::Start(work);
   for (const auto& [name, screenshot] : names) {
+    SCOPED_TRACE(Utf8(name.wstring()));
     PutPicture(name, L"background.bmp");
     t.Load(kLoadBackground, name);
     MessageBoxInfo naming = t.WaitMessage();
-    Screenshot(naming.window, screenshot);
-    // Where a line ends, neither side holds part of a character: no accent or joiner at the start
-    // of a line, no joiner at the end of one, no half of a surrogate pair on either side.
-    const std::wstring& text = naming.text;
-    for (std::size_t at = text.find(L'\n'); at != std::wstring::npos; at = text.find(L'\n', at + 1)) {
-      const wchar_t before = at > 0 ? text[at - 1] : L'\n', after = at + 1 < text.size() ? text[at + 1] : L'\n';
-      EXPECT_TRUE(before != L'\u200D' && !IS_HIGH_SURROGATE(before)) << "a line ends inside a character: " << Utf8(text);
-      EXPECT_TRUE(after != L'\u0301' && after != L'\u200D' && !IS_LOW_SURROGATE(after))
-          << "a line starts inside a character: " << Utf8(text);
-    }
+    if (screenshot) Screenshot(naming.window, screenshot);
     ExpectNamingMessageAndOk(naming, name.wstring(), kNameTooLongAfterName, kFileNameCaption);
   }
 }

@@ -322,8 +322,27 @@ void ExpectMessageAndOk(const MessageBoxInfo& box, const wchar_t* text, const wc
   ExpectPlainBoxAndOk(box, caption);
 }
 
+// Where text breaks a line, neither side holds part of a character, for the characters of the
+// tests' names: no line starts with a combining accent (U+0300 to U+036F), a joiner or
+// non-joiner, Thai or Lao SARA AM, a half-width voiced sound mark or the second half of a
+// surrogate pair; none ends with a joiner, the Arabic number sign (it goes before what follows), a
+// Devanagari virama (the tests' viramas all join a conjunct) or the first half of a pair.
+static void ExpectNoCharacterTorn(const std::wstring& text) {
+  auto startsNoLine = [](wchar_t c) {
+    return (c >= 0x0300 && c <= 0x036F) || c == 0x200C || c == 0x200D || c == 0x0E33 || c == 0x0EB3 || c == 0xFF9E ||
+           c == 0xFF9F || IS_LOW_SURROGATE(c);
+  };
+  auto endsNoLine = [](wchar_t c) { return c == 0x200D || c == 0x0600 || c == 0x094D || IS_HIGH_SURROGATE(c); };
+  for (std::size_t at = text.find(L'\n'); at != std::wstring::npos; at = text.find(L'\n', at + 1)) {
+    EXPECT_FALSE(at > 0 && endsNoLine(text[at - 1])) << "a line ends inside a character: " << Utf8(text);
+    EXPECT_FALSE(at + 1 < text.size() && startsNoLine(text[at + 1]))
+        << "a line starts inside a character: " << Utf8(text);
+  }
+}
+
 void ExpectWholeName(const MessageBoxInfo& box, const std::wstring& name, const wchar_t* afterName) {
   EXPECT_EQ(box.text.find(L'\uFFFD'), std::wstring::npos) << "a character lost: " << Utf8(box.text);
+  ExpectNoCharacterTorn(box.text);
   std::wstring text = box.text;
   std::erase(text, L'\n');
   EXPECT_EQ(text, name + afterName) << Utf8(box.text);

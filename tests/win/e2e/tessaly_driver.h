@@ -170,8 +170,9 @@ void ExpectReportNaming(Tessaly& t, const fs::path& file, const wchar_t* screens
 // Expects a plain message: text, caption, an OK button and no icon; then presses OK.
 void ExpectMessageAndOk(const winbench::MessageBoxInfo& box, const wchar_t* text, const wchar_t* caption);
 // The text of a box that names a file: the whole name, then afterName. The program may break a
-// long name into lines, so line breaks do not count; no character may be lost on the way (none
-// shown as U+FFFD), and the box must lie within the work area.
+// long name into lines, so line breaks do not count, but none may fall inside a character as a
+// reader sees it; no character may be lost on the way (none shown as U+FFFD), and the box must
+// lie within the work area.
 void ExpectWholeName(const winbench::MessageBoxInfo& box, const std::wstring& name, const wchar_t* afterName);
 // A message that names a file: its whole name as above, then as a plain message.
 void ExpectNamingMessageAndOk(const winbench::MessageBoxInfo& box, const std::wstring& name, const wchar_t* afterName,

@@ -1,10 +1,12 @@
 // A modal dialog whose handler throws: the exception ends where the dialog's dispatch meets the
-// window procedure, the user is told, and the dialog stays up.
+// window procedure, the user is told, and the dialog stays up. Where a dialog of a template at
+// 0, 0 goes in the work area.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 #include "framework/dialog.h"
+#include "framework/dialog_layout.h"
 #include "test_dialog.h"
 #include "winbench.h"
 
@@ -85,6 +87,44 @@ TEST(DialogExceptions, AnyExceptionOfAHandlerEndsInTheUnexpectedErrorReport) {
     EXPECT_EQ(outcome.box.caption, L"framework_tests");
     EXPECT_TRUE(outcome.dialogStayed);
     EXPECT_EQ(outcome.result, IDCANCEL);
+  }
+}
+
+TEST(DialogLayout, ADialogAtTheOriginIsCentredInTheWorkAreaWithItsTopLeftCornerOnIt) {
+  // A window larger than the work area cannot be whole on it: its caption and system menu, at the
+  // top-left corner, stay where the user can reach them. The windows are popups without a sizing
+  // frame, whose size the system does not limit to the screen's.
+  HWND probe = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(probe, nullptr);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ::GetMonitorInfoW(::MonitorFromWindow(probe, MONITOR_DEFAULTTONEAREST), &monitor);
+  ::DestroyWindow(probe);
+  const RECT work = monitor.rcWork;
+  const int workWidth = work.right - work.left, workHeight = work.bottom - work.top;
+  struct Case {
+    const char* label;
+    int width, height;
+    POINT at;
+  };
+  const Case cases[] = {
+      {"within the work area: centred", 300, 200,
+       {work.left + (workWidth - 300) / 2, work.top + (workHeight - 200) / 2}},
+      {"wider than the work area", workWidth + 200, 200, {work.left, work.top + (workHeight - 200) / 2}},
+      {"taller than the work area", 300, workHeight + 200, {work.left + (workWidth - 300) / 2, work.top}},
+      {"larger both ways", workWidth + 200, workHeight + 200, {work.left, work.top}},
+  };
+  for (const Case& c : cases) {
+    HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, c.width, c.height, nullptr, nullptr,
+                                    nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    CentreDialogIfAtOrigin(window, DialogTemplateInfo{});
+    RECT placed;
+    ::GetWindowRect(window, &placed);
+    ::DestroyWindow(window);
+    EXPECT_EQ(placed.left, c.at.x) << c.label;
+    EXPECT_EQ(placed.top, c.at.y) << c.label;
+    EXPECT_EQ(placed.right - placed.left, c.width) << c.label << ": the size the test relies on";
   }
 }
 

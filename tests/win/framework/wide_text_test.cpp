@@ -107,6 +107,9 @@ TEST(WideText, MessageNameBreaksLongRunsBetweenWholeCharactersOfItsCodePage) {
        "C:\\" + std::string(30, 'a') + "\x95\x5C" + std::string(40, 'b'), 1252,
        L"C:\\" + std::wstring(30, L'a') + L"\u2022\\\n" + std::wstring(40, L'b')},
       {"a single-byte code page: e acute", std::string(49, '\xE9'), 1252, std::wstring(48, L'é') + L"\né"},
+      // Half-width kana take one byte each in code page 932, their voiced sound marks one more.
+      {"code page 932: a half-width kana and its voiced sound mark", a47 + "ｶﾞb", 932, wa47 + L"ｶﾞ\nb"},
+      {"code page 932: a half-width kana and its semi-voiced sound mark", a47 + "ﾊﾟb", 932, wa47 + L"ﾊﾟ\nb"},
       {"empty", "", 932, L""},
       // Where the line breaks after a backslash, and what the next line counts.
       {"a backslash as the 24th of 49 characters: the break at 48", std::string(23, 'a') + "\\" + std::string(25, 'b'),
@@ -135,10 +138,17 @@ TEST(WideText, MessageNameBreaksOnlyBetweenCharactersAsAReaderSeesThem) {
       {"a variation selector beyond the BMP", u8"a\U000E0100"},
       {"a family joined by U+200D", u8"\U0001F468\u200D\U0001F469\u200D\U0001F467"},
       {"a thumb and its skin tone", u8"\U0001F44D\U0001F3FD"},
+      {"a thumb and the last skin tone", u8"\U0001F44D\U0001F3FF"},
       {"a flag: two regional indicators", u8"\U0001F1EF\U0001F1F5"},
       {"a flag of tags", u8"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F"},
       {"a Hangul vowel and trailing consonant (jamo)", u8"\u1161\u11A8"},
       {"a Devanagari conjunct: consonant, virama, consonant", u8"\u0915\u094D\u0937"},
+      {"a conjunct ending in ha, the last consonant of its range", u8"\u0915\u094D\u0939"},
+      {"a conjunct ending in a nukta letter", u8"\u0915\u094D\u095F"},
+      {"a Thai consonant and SARA AM, a spacing vowel", u8"\u0E01\u0E33"},
+      {"a Lao consonant and SARA AM", u8"\u0E81\u0EB3"},
+      {"the Arabic number sign and the digit it goes before", u8"\u0600\u0661"},
+      {"a Persian letter and the non-joiner after it", u8"\u06CC\u200C"},
   };
   for (const Case& c : cases) {
     const std::wstring character = AfxWideText(Utf8(c.character), CP_UTF8);
@@ -159,6 +169,8 @@ TEST(WideText, MessageNameBreaksOnlyBetweenCharactersAsAReaderSeesThem) {
        std::wstring(47, L'a') + flag + L"\n" + flag},
       {"a leading Hangul consonant starts a syllable the box breaks by itself",
        Utf8(u8"\u1100\u1161\u11A8") + std::string(48, 'b'), L"\u1100\u1161\u11A8" + std::wstring(48, L'b')},
+      {"precomposed Hangul syllables are no run either", std::string(47, 'a') + Utf8(u8"한글") + std::string(47, 'b'),
+       std::wstring(47, L'a') + L"한글" + std::wstring(47, L'b')},
   };
   for (const Run& r : runs) EXPECT_EQ(AfxMessageName(r.name, CP_UTF8), r.shown) << r.label;
 }
@@ -201,6 +213,9 @@ TEST(WideText, MessageNameIsCutOnlyBetweenCharactersAsAReaderSeesThem) {
       {"a family across the first cut", std::string(half - 3, 'a') +
        Utf8(u8"\U0001F468\u200D\U0001F469\u200D\U0001F467") + middle + std::string(half, 'c'),
        std::wstring(half - 3, L'a') + L"\u2026" + std::wstring(half, L'c')},
+      {"a Hangul syllable and its trailing consonant across the first cut", std::string(half - 1, 'a') +
+       Utf8(u8"\uAC00\u11A8") + middle + std::string(half, 'c'),
+       std::wstring(half - 1, L'a') + L"\u2026" + std::wstring(half, L'c')},
       {"a flag across the second cut", std::string(half, 'a') + middle + Utf8(u8"\U0001F1EF\U0001F1F5") +
        std::string(half - 3, 'c'), std::wstring(half, L'a') + L"\u2026" + std::wstring(half - 3, L'c')},
       {"a whole pair just before the cut is kept", std::string(half - 2, 'a') + Utf8(u8"\U0001F600") + middle +
