@@ -65,16 +65,22 @@ std::wstring Environment(const wchar_t* name) {
   return n > 0 && n < std::size(buf) ? std::wstring(buf, n) : L"";
 }
 
-// A copy of the program in work\Downloads with every planted DLL beside it, and the two control
+// A copy of the program in work\Downloads with every planted DLL beside it, and the three control
 // programs.
 fs::path PlantedFolder(const fs::path& work) {
   const fs::path folder = work / L"Downloads";
   CopyDist(folder);
   const fs::path planted = FolderFromEnvironment(L"TESSALY_PLANTED_DIR");
   for (const std::wstring& n : kPlanted) fs::copy_file(planted / L"planted.dll", folder / (n + L".dll"));
-  for (const wchar_t* control : {L"load_by_name.exe", L"default_guard.exe"})
+  for (const wchar_t* control : {L"load_by_name.exe", L"default_guard.exe", L"locked_load.exe"})
     fs::copy_file(planted / control, folder / control);
   return folder;
+}
+
+std::wstring PlantedNames() {
+  std::wstring names;
+  for (const std::wstring& name : kPlanted) names += (names.empty() ? L"" : L" ") + name + L".dll";
+  return names;
 }
 
 TEST(DllSearch, NoDllPlantedBesideTheProgramIsLoadedFromStartUpToExit) {
@@ -90,9 +96,7 @@ TEST(DllSearch, NoDllPlantedBesideTheProgramIsLoadedFromStartUpToExit) {
   const fs::path folder = PlantedFolder(work);
 
   // Where nothing protects the search, a load by name takes each planted file.
-  std::wstring names;
-  for (const std::wstring& name : kPlanted) names += (names.empty() ? L"" : L" ") + name + L".dll";
-  Process loader = Process::Start(folder / L"load_by_name.exe", folder, names);
+  Process loader = Process::Start(folder / L"load_by_name.exe", folder, PlantedNames());
   EXPECT_EQ(loader.WaitExit(), 0u) << "planted DLLs that did not load by name";
   std::vector<std::wstring> want = kPlanted;
   std::sort(want.begin(), want.end());
@@ -106,6 +110,14 @@ TEST(DllSearch, NoDllPlantedBesideTheProgramIsLoadedFromStartUpToExit) {
   ASSERT_NE(std::find(taken.begin(), taken.end(), L"bcrypt"), taken.end())
       << "the run time's guard took " << Listed(taken) << ", not the planted bcrypt: the check would prove nothing";
   RemoveMarkers(folder);
+  // The lock that WinMain takes, held by a probe of this build: a load by name finds none of the
+  // planted DLLs, and each DLL that the lock loads by its full path is in, from the system folder
+  // (a path made wrong loads nothing, and under Wine nothing else loads those by name in the
+  // program: only this shows it).
+  Process locked = Process::Start(folder / L"locked_load.exe", folder, PlantedNames());
+  EXPECT_EQ(locked.WaitExit(), 0u) << "a bit for each of the lock's preloads (uxtheme, dwmapi, msimg32, version) "
+                                       "not loaded from the system folder";
+  ExpectNoneLoadedBy(folder, "a load by name under the program's lock");
 
   // The program, through start-up, both file dialogs, a composite, About, the help and its end.
   // A planted DLL that was taken can keep the program from coming up at all: then the markers
