@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,73 @@ TEST(DllSearch, NoDllPlantedBesideTheProgramIsLoadedFromStartUpToExit) {
   ExpectNothingShown(t);
   ExpectNoneLoadedBy(folder, "the help command");
 
+  t.Menu(kExitCommand);
+  EXPECT_EQ(t.process.WaitExit(), 0u);
+  ExpectNoneLoadedBy(folder, "the program's end");
+}
+
+// A manifest file laid beside a program that names uxtheme.dll as a file of the program's own
+// assembly: where the system takes it, a load of uxtheme.dll by name goes to the file beside the
+// program, whatever the DLL search says. uxtheme is the DLL that comctl32 loads by name as it
+// initialises.
+const char kPlantedManifest[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+    "<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\">\r\n"
+    "  <assemblyIdentity type=\"win32\" name=\"planted\" version=\"1.0.0.0\"/>\r\n"
+    "  <file name=\"uxtheme.dll\"/>\r\n"
+    "</assembly>\r\n";
+
+// WINEDLLOVERRIDES with one more load order, for the processes started while it lives: Wine takes
+// a process's load orders from the environment that it starts with.
+class ExtraLoadOrder {
+ public:
+  explicit ExtraLoadOrder(const std::wstring& order) : m_old(Environment(L"WINEDLLOVERRIDES")) {
+    ::SetEnvironmentVariableW(L"WINEDLLOVERRIDES", (m_old + L";" + order).c_str());
+  }
+  ~ExtraLoadOrder() { ::SetEnvironmentVariableW(L"WINEDLLOVERRIDES", m_old.c_str()); }
+
+ private:
+  std::wstring m_old;
+};
+
+void WriteText(const fs::path& file, const char* text) {
+  std::FILE* f = _wfopen(file.c_str(), L"wb");
+  ASSERT_NE(f, nullptr) << Utf8(file.wstring());
+  std::fputs(text, f);
+  std::fclose(f);
+}
+
+TEST(DllSearch, AManifestPlantedBesideTheProgramSendsNoLoadToAPlantedDll) {
+  // The embedded manifest is the program's one: the one beside it is not read, so uxtheme comes
+  // from the system folder, through start-up, the open dialog and the end.
+  const fs::path work = FreshWorkDir(L"manifest");
+  const fs::path folder = work / L"Downloads";
+  CopyDist(folder);
+  const fs::path planted = FolderFromEnvironment(L"TESSALY_PLANTED_DIR");
+  fs::copy_file(planted / L"planted.dll", folder / L"uxtheme.dll");
+  fs::copy_file(planted / L"locked_load.exe", folder / L"locked_load.exe");
+  for (const wchar_t* program : {L"tessaly.exe", L"locked_load.exe"})
+    WriteText(folder / (std::wstring(program) + L".manifest"), kPlantedManifest);
+  const ExtraLoadOrder order(L"uxtheme=n,b");
+
+  // A program of this build with no manifest of its own, holding the program's DLL search lock,
+  // takes the plant through the manifest beside it: the row would prove nothing otherwise.
+  Process locked = Process::Start(folder / L"locked_load.exe", folder, L"uxtheme.dll");
+  locked.WaitExit();
+  ASSERT_EQ(Listed(MarkersIn(folder)), "uxtheme") << "the manifest beside a program without one of its own did not "
+                                                     "send uxtheme.dll to the plant: the check would prove nothing";
+  RemoveMarkers(folder);
+
+  Tessaly t;
+  try {
+    t = Tessaly::Start(work, folder);
+  } catch (const BenchError& e) {
+    FAIL() << e.what() << "; planted DLLs loaded: " << Listed(MarkersIn(folder));
+  }
+  ExpectNoneLoadedBy(folder, "start-up");
+  t.Load(kLoadBackground, Picture(L"background.bmp"));
+  ExpectNoneLoadedBy(folder, "the open dialog");
+  ExpectNothingShown(t);
   t.Menu(kExitCommand);
   EXPECT_EQ(t.process.WaitExit(), 0u);
   ExpectNoneLoadedBy(folder, "the program's end");
