@@ -10,8 +10,9 @@
 // would leave the crypto provider loaded into every run for a guard value alone. So the guard is
 // seeded here without loading anything, as the platform's own compilers seed theirs: the time,
 // the process and thread ids, the tick count, the performance counter and an address on the
-// stack (which ASLR moves), mixed, all read from kernel32, which every process has loaded before
-// its first instruction. The program then imports no crypto function at all.
+// stack (which ASLR moves), mixed so that every bit of each counts (stack_guard.h), all read from
+// kernel32, which every process has loaded before its first instruction. The program then imports
+// no crypto function at all.
 //
 // Built into a static library of its own (tessaly_stack_guard): the linker takes this object only
 // when protected code refers to the guard, before it reaches libssp, so libssp's object is never
@@ -20,6 +21,8 @@
 //
 // Neither routine may itself be protected: the seeding changes the guard that its own epilogue
 // would check, and the failure routine runs on a stack known to be overwritten.
+#include "framework/stack_guard.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -33,6 +36,14 @@ std::uintptr_t __stack_chk_guard = static_cast<std::uintptr_t>(0x2F8E6A4DC1B3509
 
 namespace {
 
+// splitmix64's finaliser (Steele, Lea and Flood, "Fast splittable pseudorandom number
+// generators", 2014, with the constants of its 64-bit variant 13).
+__attribute__((no_stack_protector)) std::uint64_t Finalise(std::uint64_t z) {
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
 // Runs before every other static constructor of the program (101 is the first priority a program
 // may use; the run time's own start-up before it has no protected code), so before any protected
 // function is entered.
@@ -41,22 +52,36 @@ __attribute__((constructor(101), no_stack_protector)) void SeedStackGuard() {
   ::GetSystemTimeAsFileTime(&now);
   LARGE_INTEGER counter;
   ::QueryPerformanceCounter(&counter);
+  StackGuardSources sources;
+  sources.time = (std::uint64_t(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  sources.processId = ::GetCurrentProcessId();
+  sources.threadId = ::GetCurrentThreadId();
+  sources.tickCount = ::GetTickCount();
+  sources.counter = std::uint64_t(counter.QuadPart);
+  sources.stackAddress = reinterpret_cast<std::uintptr_t>(&now);
 
-  std::uint64_t mix = (std::uint64_t(now.dwHighDateTime) << 32) | now.dwLowDateTime;
-  mix ^= std::uint64_t(::GetCurrentProcessId()) << 16;
-  mix ^= std::uint64_t(::GetCurrentThreadId()) << 40;
-  mix ^= std::uint64_t(::GetTickCount()) << 24;
-  // The counter's fast-moving low bits are spread over both halves.
-  mix ^= std::uint64_t(counter.QuadPart) ^ (std::uint64_t(counter.QuadPart) << 32);
-  mix ^= reinterpret_cast<std::uintptr_t>(&now);
-  // A 32-bit guard takes both halves; a 64-bit one the whole.
+  const std::uint64_t mix = MixStackGuard(sources);
   std::uintptr_t guard = sizeof(std::uintptr_t) < sizeof(mix)
-      ? static_cast<std::uintptr_t>(mix ^ (mix >> 32)) : static_cast<std::uintptr_t>(mix);
+      ? static_cast<std::uintptr_t>(FoldStackGuard(mix)) : static_cast<std::uintptr_t>(mix);
   if (guard == 0) guard = __stack_chk_guard;  // a zero guard is the easiest to forge
   __stack_chk_guard = guard;
 }
 
 }  // namespace
+
+// Called by the constructor above, before the guard is set: not protected either.
+__attribute__((no_stack_protector)) std::uint64_t MixStackGuard(const StackGuardSources& sources) {
+  // Each source is taken whole, never shifted: a shift would push its high bits out.
+  const std::uint64_t each[] = {sources.time, sources.processId, sources.threadId, sources.tickCount,
+                                sources.counter, sources.stackAddress};
+  std::uint64_t state = 0;
+  for (const std::uint64_t source : each) state = Finalise(state + 0x9E3779B97F4A7C15ULL + source);
+  return state;
+}
+
+__attribute__((no_stack_protector)) std::uint32_t FoldStackGuard(std::uint64_t mix) {
+  return std::uint32_t(mix ^ (mix >> 32));
+}
 
 // A protected function found its guard overwritten: the stack is not to be trusted, so nothing of
 // the program runs again: no handler, no unwinding, no destructor. The message goes to the

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # make dist: the product's zip, OUT/tessaly-VERSION-windows.zip (OUT is dist/ unless given),
-# holding a folder tessaly-VERSION with the 32-bit program, its data files, お読みください.txt and
-# LICENSE.txt, ready to copy anywhere and run, and beside it tessaly-VERSION-windows.zip.sha256,
-# its SHA-256 as sha256sum writes it. The 64-bit build is a sibling for the tests and is not
-# shipped.
+# holding a folder tessaly-VERSION with the 32-bit program, its data files, お読みください.txt,
+# LICENSE.txt and THIRD-PARTY-NOTICES.txt, ready to copy anywhere and run, and beside it
+# tessaly-VERSION-windows.zip.sha256, its SHA-256 as sha256sum writes it. The 64-bit build is a
+# sibling for the tests and is not shipped.
 #
 # usage: make-dist.sh [OUT]
 #
@@ -15,7 +15,8 @@
 # flag (the program itself finds テサリー.chm only on such a system), each with its UTF-8 form
 # beside it for the extractors that read that. The readme (tools/dist-readme.txt, UTF-8) is
 # written in code page 932 with CRLF line ends, as Notepad on every Windows from XP on reads it;
-# the licence with CRLF line ends too.
+# the licence with CRLF line ends too. The notices of the run-time code linked into the program
+# are made from the win32 build's link map (tools/make-notices.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
@@ -32,6 +33,8 @@ folder=$TESSALY_DIST_ROOT/win32
 version_file=$TESSALY_BUILD_ROOT/win32/tessaly-version
 [ -f "$version_file" ] || { echo "make-dist: $version_file is missing; build the presets first (make build)" >&2; exit 1; }
 version=$(<"$version_file")
+link_map=$TESSALY_BUILD_ROOT/win32/tessaly.map
+[ -f "$link_map" ] || { echo "make-dist: $link_map is missing; build the presets first (make build)" >&2; exit 1; }
 for f in "${files[@]}"; do
   [ -f "$folder/$f" ] || { echo "make-dist: $folder/$f is missing; build the presets first (make build)" >&2; exit 1; }
 done
@@ -56,6 +59,7 @@ sed -e "s/@VERSION@/$version/g" -e "s/@VERSION_SHORT@/${version%.*.*}/g" -e "s|@
   -e 's/$/\r/' "$top/tools/dist-readme.txt" |
   iconv -f UTF-8 -t CP932 >"$stage/$name/$readme"
 sed -e 's/$/\r/' "$top/LICENSE" >"$stage/$name/LICENSE.txt"
+python3 "$top/tools/make-notices.py" "$link_map" "$stage/$name/THIRD-PARTY-NOTICES.txt"
 
 zip_file=$out/$name-windows.zip
 rm -f "$zip_file" "$zip_file.sha256"

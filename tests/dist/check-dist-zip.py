@@ -10,12 +10,17 @@ a Japanese Windows user's Explorer would, and as an extractor that reads UTF-8 n
    (SOURCE_DATE_EPOCH where it is set, else the commit's) and fixed permissions,
    and the zip's SHA-256 beside it in tessaly-VERSION-windows.zip.sha256;
  - the licence is the MIT licence of the tessaly authors, with CRLF line ends;
+ - the third-party notices, with CRLF line ends, name every library that the program's link map
+   shows linked, and hold each licence that what is linked asks for (a table of its own below,
+   from what the licences say, not from the tool that writes the file), and none of code that
+   is not linked;
  - the program is the 32-bit build (the product), not its 64-bit sibling;
  - the readme decodes as code page 932, every line ends in CRLF, and it says the version, what a
    user must know before the first run and for the first composite, who holds the copyright and
    under which licence, and it calls each thing by the one name the help uses.
-usage: check-dist-zip.py SOURCE_DIR OUT_DIR DIST_DIR VERSION_FILE
-  (DIST_DIR the 32-bit program's folder, VERSION_FILE the version the win32 build wrote)
+usage: check-dist-zip.py SOURCE_DIR OUT_DIR DIST_DIR VERSION_FILE LINK_MAP
+  (DIST_DIR the 32-bit program's folder, VERSION_FILE the version the win32 build wrote,
+  LINK_MAP the map of its link)
 """
 import hashlib
 import os
@@ -29,16 +34,35 @@ import zipfile
 import zlib
 from pathlib import Path
 
-FILES = ["tessaly.exe", "m170.dat", "m150.dat", "m130.dat", "テサリー.chm", "LICENSE.txt", "お読みください.txt"]
+NOTICES = "THIRD-PARTY-NOTICES.txt"
+FILES = ["tessaly.exe", "m170.dat", "m150.dat", "m130.dat", "テサリー.chm", "LICENSE.txt", NOTICES, "お読みください.txt"]
 COPIED = ["tessaly.exe", "m170.dat", "m150.dat", "m130.dat", "テサリー.chm"]  # as they are in DIST_DIR
 LICENCE_SAYS = ["MIT License", "Copyright (c) 2026 the tessaly authors", "THE SOFTWARE IS PROVIDED \"AS IS\""]
 FILE_MODE, FOLDER_MODE = 0o100644, 0o040755
+# What a linked input asks of the notices: (what, the map's line of a linked input, words the
+# notices must hold where such a line is in the map, and must not where none is).
+MINGW_LIB = r"^(?:LOAD )?/\S*/i686-w64-mingw32/lib/"
+NOTICES_NEED = [
+    # The Zope Public License 2.1, clause 2: a binary distribution reproduces the notice.
+    ("MinGW-w64 run-time code", MINGW_LIB, ["License: ZPL-2.1", "Redistributions in binary form must reproduce"]),
+    # David M. Gay's gdtoa under Lucent's notice (the printf of libmingwex formats through it).
+    ("gdtoa", r"/libmingwex\.a\(\S*(?:gdtoa|dmisc|gmisc|misc|mingw_pformat)\.o\)$",
+     ["Lucent Technologies", "LUCENT DISCLAIMS ALL WARRANTIES"]),
+    ("gdtoa's qnan or strtodnrp", r"/libmingwex\.a\(\S*(?:qnan|strtodnrp)\.o\)$", ["2004, 2005 David M. Gay"]),
+    ("Keith Marshall's printf", r"/libmingwex\.a\(\S*mingw_[a-z]*printf\.o\)$", ["Copyright: Keith Marshall"]),
+    ("Sun's erf", r"/libmingwex\.a\(\S*_erf\.o\)$", ["Sun Microsystems"]),
+    ("winpthreads", r"/libwinpthread\.a\(", ["winpthreads"]),
+    # libgcc and libstdc++ ask for no notice; the file says so, and names them.
+    ("GCC's run-time libraries", r"/libgcc(?:_eh)?\.a\(|/libstdc\+\+\.a\(|crtbegin\.o$",
+     ["GCC RUNTIME LIBRARY EXCEPTION", "asks for no notice"]),
+]
 # What the readme must tell, as the user reads it: the version is added below.
 README_SAYS = [
     "630 × 630 ピクセル", "24 ビット", "m170.dat", "テサリー.chm", "tessaly.exe と同じフォルダー",
     "Windows XP SP3", "SSE2", "展開する前に", "ブロックの解除", "SmartScreen", "デジタル署名",
     "フォルダーを丸ごと削除すればアンインストール",
     "初めての合成", "完了のメッセージは出ません", "Enter キーを押すと", "アクセスが拒否されました",
+    "THIRD-PARTY-NOTICES.txt",
     "拡張子", "「tessaly」", "そのもののブロックを解除", "スマート アプリ コントロール",
     "フォルダーを削除したときに、その画像も", "7-Zip", "Unicode", "English:",
     "ソフト名", "著作権", "(C) 2026 tessaly の作者", "MIT ライセンス", "LICENSE.txt", "転載・再配布", "最新版",
@@ -82,8 +106,25 @@ def check_crlf(what, data):
         fail(f"the {what}'s lines {bare[:5]} end in LF alone, not CRLF")
 
 
+def check_notices(text, link_map):
+    linked = link_map.split("\nDiscarded input sections", 1)[0].splitlines() + \
+        [line for line in link_map.splitlines() if line.startswith("LOAD ") and line.endswith(".o")]
+    for what, line, words in NOTICES_NEED:
+        is_linked = any(re.search(line, l) for l in linked)
+        for w in words:
+            if is_linked and w not in text:
+                fail(f"the notices lack {w!r}, which {what} asks for: the link map shows it linked")
+            elif not is_linked and w in text:
+                fail(f"the notices say {w!r} of {what}, which the link map does not show linked")
+    # Every library and object of the system that the link took code from is named.
+    for path in sorted({m.group(1) for l in linked for m in [re.match(r"^(/\S+?\.a)\(", l)] if m} |
+                       {l[5:] for l in linked if l.startswith("LOAD /")}):
+        if os.path.basename(path) not in text:
+            fail(f"the notices do not name {os.path.basename(path)}, which the link map shows linked")
+
+
 def main():
-    source, out, dist, version_file = (Path(a) for a in sys.argv[1:5])
+    source, out, dist, version_file, link_map = (Path(a) for a in sys.argv[1:6])
     shutil.rmtree(out, ignore_errors=True)
     made = subprocess.run([str(source / "tools" / "make-dist.sh"), str(out)], capture_output=True, text=True)
     if made.returncode != 0:
@@ -179,6 +220,12 @@ def main():
             for words in LICENCE_SAYS:
                 if words.encode("ascii") not in data:
                     fail(f"the licence does not say {words!r}")
+
+        info = entries.get(f"{folder}/{NOTICES}")
+        if info:
+            data = z.read(info)
+            check_crlf("notices", data)
+            check_notices(data.decode("utf-8", "replace"), link_map.read_text(errors="replace"))
 
     sums = out / f"{zips[0].name}.sha256"
     want_sum = f"{hashlib.sha256(zips[0].read_bytes()).hexdigest()}  {zips[0].name}\n"

@@ -8,7 +8,9 @@
 #   time) only when protected code calls it (a stripped program keeps its message, not its name);
 # - the guard is the program's own, seeded without loading a DLL: no function of the crypto API
 #   is imported (the run time's guard calls CryptAcquireContextA in a constructor, before WinMain
-#   has locked the DLL search, and that loads the crypto provider and its DLLs by name).
+#   has locked the DLL search, and that loads the crypto provider and its DLLs by name);
+# - from ADVAPI32 it imports only what the save needs to give the new file the old one's
+#   security (GetFileSecurityW, SetFileSecurityW): anything else is named.
 # usage: check-hardening.sh OBJDUMP tessaly.exe
 set -uo pipefail
 export LC_ALL=C
@@ -38,12 +40,15 @@ debug=$("$objdump" -h "$exe" | awk '$1 ~ /^[0-9]+$/ && ($2 ~ /^\.debug/ || $2 ~ 
 grep -qaF '*** stack smashing detected ***' "$exe" ||
   fail "no stack protector: __stack_chk_fail is not linked in (built without -fstack-protector-strong)"
 
-crypto=$(awk '/DLL Name:/ { dll = $3 } /^\t[0-9a-f]+\t +[0-9]+  / { print dll "!" $3 }' <<<"$headers" |
-  grep -iE '^advapi32\.dll!Crypt' | tr '\n' ' ')
+advapi32=$(awk '/DLL Name:/ { dll = $3 } /^\t[0-9a-f]+\t +[0-9]+  / { print dll "!" $3 }' <<<"$headers" |
+  grep -iE '^advapi32\.dll!')
+crypto=$(grep -iE '!Crypt' <<<"$advapi32" | tr '\n' ' ')
 [ -z "$crypto" ] || fail "imports the crypto API, which loads DLLs by name before WinMain: $crypto"
+others=$(grep -viE '!(Crypt|GetFileSecurityW$|SetFileSecurityW$)' <<<"$advapi32" | tr '\n' ' ')
+[ -z "${others// /}" ] || fail "imports from ADVAPI32 more than the save's GetFileSecurityW and SetFileSecurityW: $others"
 
 if [ "$failures" -ne 0 ]; then
   echo "$exe: $failures check(s) failed"
   exit 1
 fi
-echo "$exe: $(tr '\n' ' ' <<<"$flags")stripped, stack protector in"
+echo "$exe: $(tr '\n' ' ' <<<"$flags")stripped, stack protector in, from ADVAPI32 $(sed 's/.*!//' <<<"$advapi32" | tr '\n' ' ')"

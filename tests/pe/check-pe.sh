@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the 32-bit tessaly.exe that ships, by its headers: a 32-bit (PE32) Windows GUI program
 # for i386 that needs nothing but the DLLs of Windows itself (no MinGW run-time DLL beside it),
-# that carries its version block with the program's version, and no application manifest.
+# that carries its version block with the program's version (its manifest: check-manifest.py).
 # usage: check-pe.sh OBJDUMP WINDRES tessaly.exe VERSION   (VERSION as 1.0.0.1)
 set -uo pipefail
 export LC_ALL=C
@@ -29,10 +29,9 @@ while IFS= read -r dll; do
   grep -qiE "^($system_dlls)\.dll$" <<<"$dll" || fail "imports $dll, which is not a DLL of Windows"
 done <<<"$imports"
 
-# The top level of the resource directory lists the resource types: 0x10 version, 0x18 manifest.
+# The top level of the resource directory lists the resource types: 0x10 version.
 types=$(sed -nE 's/^[0-9a-f]+   Entry: ID: 0x0*([0-9a-f]+),.*/\1/p' <<<"$headers")
 grep -qx 10 <<<"$types" || fail "no version resource"
-grep -qx 18 <<<"$types" && fail "carries an application manifest"
 
 IFS=. read -r v1 v2 v3 v4 <<<"$version"
 expected="$v1, $v2, $v3, $v4"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -65,16 +66,22 @@ std::wstring Environment(const wchar_t* name) {
   return n > 0 && n < std::size(buf) ? std::wstring(buf, n) : L"";
 }
 
-// A copy of the program in work\Downloads with every planted DLL beside it, and the two control
+// A copy of the program in work\Downloads with every planted DLL beside it, and the three control
 // programs.
 fs::path PlantedFolder(const fs::path& work) {
   const fs::path folder = work / L"Downloads";
   CopyDist(folder);
   const fs::path planted = FolderFromEnvironment(L"TESSALY_PLANTED_DIR");
   for (const std::wstring& n : kPlanted) fs::copy_file(planted / L"planted.dll", folder / (n + L".dll"));
-  for (const wchar_t* control : {L"load_by_name.exe", L"default_guard.exe"})
+  for (const wchar_t* control : {L"load_by_name.exe", L"default_guard.exe", L"locked_load.exe"})
     fs::copy_file(planted / control, folder / control);
   return folder;
+}
+
+std::wstring PlantedNames() {
+  std::wstring names;
+  for (const std::wstring& name : kPlanted) names += (names.empty() ? L"" : L" ") + name + L".dll";
+  return names;
 }
 
 TEST(DllSearch, NoDllPlantedBesideTheProgramIsLoadedFromStartUpToExit) {
@@ -90,9 +97,7 @@ TEST(DllSearch, NoDllPlantedBesideTheProgramIsLoadedFromStartUpToExit) {
   const fs::path folder = PlantedFolder(work);
 
   // Where nothing protects the search, a load by name takes each planted file.
-  std::wstring names;
-  for (const std::wstring& name : kPlanted) names += (names.empty() ? L"" : L" ") + name + L".dll";
-  Process loader = Process::Start(folder / L"load_by_name.exe", folder, names);
+  Process loader = Process::Start(folder / L"load_by_name.exe", folder, PlantedNames());
   EXPECT_EQ(loader.WaitExit(), 0u) << "planted DLLs that did not load by name";
   std::vector<std::wstring> want = kPlanted;
   std::sort(want.begin(), want.end());
@@ -106,6 +111,14 @@ TEST(DllSearch, NoDllPlantedBesideTheProgramIsLoadedFromStartUpToExit) {
   ASSERT_NE(std::find(taken.begin(), taken.end(), L"bcrypt"), taken.end())
       << "the run time's guard took " << Listed(taken) << ", not the planted bcrypt: the check would prove nothing";
   RemoveMarkers(folder);
+  // The lock that WinMain takes, held by a probe of this build: a load by name finds none of the
+  // planted DLLs, and each DLL that the lock loads by its full path is in, from the system folder
+  // (a path made wrong loads nothing, and under Wine nothing else loads those by name in the
+  // program: only this shows it).
+  Process locked = Process::Start(folder / L"locked_load.exe", folder, PlantedNames());
+  EXPECT_EQ(locked.WaitExit(), 0u) << "a bit for each of the lock's preloads (uxtheme, dwmapi, msimg32, version) "
+                                       "not loaded from the system folder";
+  ExpectNoneLoadedBy(folder, "a load by name under the program's lock");
 
   // The program, through start-up, both file dialogs, a composite, About, the help and its end.
   // A planted DLL that was taken can keep the program from coming up at all: then the markers
@@ -136,6 +149,72 @@ TEST(DllSearch, NoDllPlantedBesideTheProgramIsLoadedFromStartUpToExit) {
   ExpectNothingShown(t);
   ExpectNoneLoadedBy(folder, "the help command");
 
+  t.Menu(kExitCommand);
+  EXPECT_EQ(t.process.WaitExit(), 0u);
+  ExpectNoneLoadedBy(folder, "the program's end");
+}
+
+// A manifest file laid beside a program that names uxtheme.dll as a file of the program's own
+// assembly: where the system takes it, a load of uxtheme.dll by name goes to the file beside the
+// program, whatever the DLL search says. uxtheme is the DLL that comctl32 loads by name as it
+// initialises.
+const char kPlantedManifest[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+    "<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\">\r\n"
+    "  <assemblyIdentity type=\"win32\" name=\"planted\" version=\"1.0.0.0\"/>\r\n"
+    "  <file name=\"uxtheme.dll\"/>\r\n"
+    "</assembly>\r\n";
+
+void WriteText(const fs::path& file, const char* text) {
+  std::FILE* f = _wfopen(file.c_str(), L"wb");
+  ASSERT_NE(f, nullptr) << Utf8(file.wstring());
+  std::fputs(text, f);
+  std::fclose(f);
+}
+
+TEST(DllSearch, AManifestPlantedBesideTheProgramSendsNoLoadToAPlantedDll) {
+  // The embedded manifest is the program's one: the one beside it is not read, so uxtheme comes
+  // from the system folder, through start-up, the open dialog and the end. The suite's load
+  // orders take a uxtheme.dll found first (the other row plants none).
+  ASSERT_NE((L";" + Environment(L"WINEDLLOVERRIDES") + L";").find(L";uxtheme=n,b;"), std::wstring::npos);
+  const fs::path work = FreshWorkDir(L"manifest");
+  const fs::path folder = work / L"Downloads";
+  CopyDist(folder);
+  const fs::path planted = FolderFromEnvironment(L"TESSALY_PLANTED_DIR");
+  fs::copy_file(planted / L"planted.dll", folder / L"uxtheme.dll");
+  fs::copy_file(planted / L"locked_load.exe", folder / L"locked_load.exe");
+  for (const wchar_t* program : {L"tessaly.exe", L"locked_load.exe"})
+    WriteText(folder / (std::wstring(program) + L".manifest"), kPlantedManifest);
+
+  // A program of this build with no manifest of its own, holding the program's DLL search lock,
+  // takes the plant through the manifest beside it: the row would prove nothing otherwise.
+  Process locked = Process::Start(folder / L"locked_load.exe", folder, L"uxtheme.dll");
+  locked.WaitExit();
+  ASSERT_EQ(Listed(MarkersIn(folder)), "uxtheme") << "the manifest beside a program without one of its own did not "
+                                                     "send uxtheme.dll to the plant: the check would prove nothing";
+  RemoveMarkers(folder);
+
+  Tessaly t;
+  try {
+    t = Tessaly::Start(work, folder);
+  } catch (const BenchError& e) {
+    FAIL() << e.what() << "; planted DLLs loaded: " << Listed(MarkersIn(folder));
+  }
+  // Under this load order Wine's comctl32, as it initialises, loads a uxtheme.dll found first by
+  // name, before any code of the program runs, with a manifest or without one (the README's table
+  // of the DLLs of a run): told, not checked. What the program's own manifest decides comes after.
+  if (!MarkersIn(folder).empty()) std::printf("before WinMain, Wine's comctl32 took: %s\n", Listed(MarkersIn(folder)).c_str());
+  RemoveMarkers(folder);
+  t.Load(kLoadBackground, Picture(L"background.bmp"));
+  t.Load(kLoadInsert, Picture(L"insert.bmp"));
+  ExpectNoneLoadedBy(folder, "the open dialog");
+  t.Compose(work / L"out.bmp");
+  ExpectNoneLoadedBy(folder, "the save dialog or the composite");
+  HWND about = OpenAboutBySystemMenu(t, L"dll-search-manifest-about");
+  ClickButton(about, IDOK);
+  ASSERT_TRUE(WaitFor([&] { return !::IsWindow(about); }));
+  ExpectNoneLoadedBy(folder, "the system menu or About");
+  ExpectNothingShown(t);
   t.Menu(kExitCommand);
   EXPECT_EQ(t.process.WaitExit(), 0u);
   ExpectNoneLoadedBy(folder, "the program's end");

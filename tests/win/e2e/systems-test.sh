@@ -5,7 +5,8 @@
 #                                                Wine's ANSI code page 1252
 #   systems-test.sh utf8     WINE-RUN TEST.exe   the whole suite, the UTF-8 code page (65001): a
 #                                                copy of the dist folder in a folder of a Japanese
-#                                                name, with a manifest beside the program
+#                                                name, with the UTF-8 manifest beside the program
+#                                                and merged into its own
 #   systems-test.sh cp950    WINE-RUN TEST.exe   the main dialog and the long names, code page 950,
 #                                                the dist folder copied into a folder named 許功
 #   systems-test.sh versions WINE-RUN TEST.exe   start-up, composite and About with Wine reporting
@@ -48,6 +49,10 @@ case "$mode" in
     esac
     export TESSALY_DIST_DIR
     "$wine_run" --start || exit 1
+    if [ "$mode" = utf8 ]; then
+      utf8_embed "$wine_run" "$(dirname "$test_exe")/embed_manifest.exe" "$TESSALY_DIST_DIR" ||
+        { "$wine_run" --stop; exit 1; }
+    fi
     if [ "$mode" != utf8 ]; then add_japanese_fonts || { "$wine_run" --stop; exit 1; }; fi
     "$wine_run" "$test_exe" --gtest_filter="$filter"
     status=$?

@@ -6,6 +6,10 @@
 #                               tessaly.exe) into DEST with a manifest beside each executable
 #                               that asks for the UTF-8 code page; prints the copied executable
 #                               or folder
+#   utf8_embed WINE-RUN TOOL DEST   gives DEST/tessaly.exe, a copy of the product made by
+#                               utf8_copy, the UTF-8 code page through its own embedded manifest
+#                               as well (TOOL is embed_manifest.exe; the bench must be up): Wine
+#                               reads no manifest beside a program that has one of its own
 support_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 code_page_env() {
@@ -28,4 +32,11 @@ utf8_copy() {
     cp "$from" "$dest"/ && cp "$support_dir/utf8.manifest" "$dest/$(basename "$from").manifest" || return 1
     echo "$dest/$(basename "$from")"
   fi
+}
+
+utf8_embed() {
+  local wine_run=$1 tool=$2 dest=$3
+  # The tool is a Windows program: it is given the files by their paths on drive Z:, which is the
+  # Unix root in every prefix.
+  "$wine_run" "$tool" "Z:${dest//\//\\}\\tessaly.exe" "Z:${support_dir//\//\\}\\utf8.manifest"
 }
