@@ -2,21 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "app/composer_dlg.h"
+#include "host_app.h"
 #include "winbench.h"
 
 namespace {
 
-// The application object the dialog finds, as the program's would be.
-class CHostApp : public CWinApp {
-public:
-  CHostApp() { InitFromModule(::GetModuleHandleW(nullptr)); }
-};
-
-CHostApp theHostApp;
-
 TEST(MainDialog, GivesTheProgramIconForDraggingAsItShowsInItsCaption) {
   CComposerDlg dialog;
-  theHostApp.m_pMainWnd = &dialog;
+  HostApp().m_pMainWnd = &dialog;
   HICON dragged = nullptr, shown = nullptr;
   winbench::RunBeside([&] { dialog.DoModal(); },
                       [&] {
@@ -29,7 +22,7 @@ TEST(MainDialog, GivesTheProgramIconForDraggingAsItShowsInItsCaption) {
                         shown = reinterpret_cast<HICON>(::SendMessageW(window, WM_GETICON, ICON_BIG, 0));
                         ::PostMessageW(window, WM_CLOSE, 0, 0);
                       });
-  theHostApp.m_pMainWnd = nullptr;
+  HostApp().m_pMainWnd = nullptr;
 
   // The program's icon is its icon resource 128; loaded as a shared icon, the same handle.
   const HICON programIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128));
