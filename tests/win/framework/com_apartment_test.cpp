@@ -4,10 +4,9 @@
 
 #include <objbase.h>
 
-#include <thread>
-
 #include "framework/com_apartment.h"
 #include "test_app.h"
+#include "winbench.h"
 
 namespace {
 
@@ -32,7 +31,7 @@ TEST(ComApartment, EnteredAndLeftOnAThreadOfItsOwnAndNeverOverAnotherKind) {
     SCOPED_TRACE(c.label);
     bool entered = !c.entered;
     HRESULT inside = E_FAIL, after = E_FAIL;
-    std::thread([&] {
+    winbench::RunBeside([] {}, [&] {
       if (c.multithreadedBefore) ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
       {
         CComApartment apartment;
@@ -41,7 +40,7 @@ TEST(ComApartment, EnteredAndLeftOnAThreadOfItsOwnAndNeverOverAnotherKind) {
       }
       after = AskForMultithreadedApartment();
       if (c.multithreadedBefore) ::CoUninitialize();
-    }).join();
+    });
     EXPECT_EQ(entered, c.entered);
     EXPECT_EQ(inside, c.inside);
     EXPECT_EQ(after, c.after);
