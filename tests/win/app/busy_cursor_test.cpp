@@ -21,40 +21,30 @@ HCURSOR ShownCursor() {
 
 TEST(MainDialog, LoadCommandsShowTheHourglassWhileTheirFileDialogIsUp) {
   CComposerDlg dialog;
-  HostApp().m_pMainWnd = &dialog;
   const HCURSOR hourglass = ::LoadCursorW(nullptr, IDC_WAIT);
   ASSERT_NE(hourglass, nullptr);
   std::vector<HCURSOR> before, during;
   bool dialogUnderThePointer = false;
-  winbench::RunBeside([&] { dialog.DoModal(); },
-                      [&] {
-                        winbench::WindowQuery q;
-                        q.pid = ::GetCurrentProcessId();
-                        q.cls = L"#32770";
-                        HWND window = winbench::WaitWindow(q);
-                        winbench::Sync(window);
-                        const RECT main = winbench::WindowRect(window);
-                        const POINT onCaption{main.left + 10, main.top + 10};  // where the file dialog does not come
-                        for (int command : {ID_LOAD_BACKGROUND, ID_LOAD_INSERT}) {
-                          // A move over the dialog puts its own cursor back, whatever the last
-                          // command left.
-                          winbench::RestPointer(POINT{onCaption.x + 1, onCaption.y});
-                          winbench::RestPointer(onCaption);
-                          winbench::WaitFor([&] {
-                            winbench::Sync(window);
-                            return ShownCursor() != hourglass;
-                          });
-                          before.push_back(ShownCursor());
-                          winbench::PostCommand(window, command);
-                          HWND open = winbench::WaitFileDialog(::GetCurrentProcessId(), window);
-                          winbench::Sync(window);
-                          dialogUnderThePointer |= ::WindowFromPoint(onCaption) != window;
-                          during.push_back(ShownCursor());
-                          winbench::CancelFileDialog(open);
-                        }
-                        ::PostMessageW(window, WM_CLOSE, 0, 0);
-                      });
-  HostApp().m_pMainWnd = nullptr;
+  WorkMainDialog(dialog, [&](HWND window) {
+    const RECT main = winbench::WindowRect(window);
+    const POINT onCaption{main.left + 10, main.top + 10};  // where the file dialog does not come
+    for (int command : {ID_LOAD_BACKGROUND, ID_LOAD_INSERT}) {
+      // A move over the dialog puts its own cursor back, whatever the last command left.
+      winbench::RestPointer(POINT{onCaption.x + 1, onCaption.y});
+      winbench::RestPointer(onCaption);
+      winbench::WaitFor([&] {
+        winbench::Sync(window);
+        return ShownCursor() != hourglass;
+      });
+      before.push_back(ShownCursor());
+      winbench::PostCommand(window, command);
+      HWND open = winbench::WaitFileDialog(::GetCurrentProcessId(), window);
+      winbench::Sync(window);
+      dialogUnderThePointer |= ::WindowFromPoint(onCaption) != window;
+      during.push_back(ShownCursor());
+      winbench::CancelFileDialog(open);
+    }
+  });
 
   EXPECT_FALSE(dialogUnderThePointer) << "the file dialog came under the pointer";
   EXPECT_EQ(before.size(), 2u);
