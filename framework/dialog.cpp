@@ -134,9 +134,9 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
 
   // A handler's exception must not unwind through the system's code: it ends here, and the
   // user is told (by reports that raise nothing themselves). After a command the dialog stays up.
-  // A dialog whose initialisation did not end is never shown: its members may be half set (a
-  // main dialog with its mask paths but no output header would write pictures without one), so
-  // it goes before the system shows it, and its report is owned by the dialog's owner.
+  // A dialog whose initialisation did not end is never shown: its members may be half set, and
+  // no command may work on them. It goes before the system shows it, and its report is owned by
+  // the dialog's owner.
   const bool initialising = message == WM_INITDIALOG;
   const HWND reportOwner = initialising ? ::GetWindow(hwnd, GW_OWNER) : hwnd;
   try {
