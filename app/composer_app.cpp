@@ -13,15 +13,22 @@ BOOL CComposerApp::InitInstance() {
 
   CComposerDlg dlg;
   m_pMainWnd = &dlg;
-  if (dlg.DoModal() == -1) {
-    // The main dialog could not be made (its template or the memory for its windows missing):
-    // told as any unexpected error, and the process ends with a failure status.
-    m_pMainWnd = nullptr;
-    AfxReportUnexpectedError(nullptr);
-    m_nExitStatus = 1;
+  switch (dlg.DoModal()) {
+    case -1:
+      // The main dialog could not be made (its template or the memory for its windows missing):
+      // told as any unexpected error, and the process ends with a failure status.
+      m_pMainWnd = nullptr;
+      AfxReportUnexpectedError(nullptr);
+      m_nExitStatus = 1;
+      break;
+    case IDABORT:
+      // Its initialisation failed and the framework has told why: the process ends with a
+      // failure status, before any command could use a half-made working state.
+      m_nExitStatus = 1;
+      break;
   }
 
-  // The dialog has ended: returning FALSE ends the process without a message loop.
+  // The dialog has ended, and with it the program: FALSE, for no message loop is to follow.
   return FALSE;
 }
 

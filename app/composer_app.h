@@ -7,7 +7,7 @@ class CComposerApp : public CWinApp {
 public:
   ~CComposerApp() override = default;
   BOOL InitInstance() override;
-  int ExitInstance() override;  // 1 where the main dialog could not be made, else 0
+  int ExitInstance() override;  // 1 where the main dialog could not be made or initialised, else 0
 
 private:
   int m_nExitStatus = 0;

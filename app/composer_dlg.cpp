@@ -81,14 +81,11 @@ BOOL CComposerDlg::OnInitDialog() {
 
 void CComposerDlg::LocateDataFiles() {
   // The executable's full path, cut to its drive and directory. Without a usable path (none, or
-  // one that does not fit MAX_PATH bytes whole) the data file paths stay empty, and the commands
-  // that need them say that the program's folder must move.
-  m_szBaseDir[0] = '\0';
+  // one that does not fit MAX_PATH bytes whole) m_szBaseDir stays empty, and so do the mask paths:
+  // the commands that need them say that the program's folder must move.
   const AnsiPath module = AfxGetModulePath(nullptr);
   DriveAndDirectory parts;
-  if (module.fit != AnsiPathFit::fits || !SplitDriveAndDirectory(module.text.c_str(), &parts)) {
-    m_szBaseDir[0] = '\0';
-  } else {
+  if (module.fit == AnsiPathFit::fits && SplitDriveAndDirectory(module.text.c_str(), &parts)) {
     const std::string baseDir = parts.drive + parts.directory;
     std::memcpy(m_szBaseDir, baseDir.c_str(), baseDir.size() + 1);
   }
@@ -105,7 +102,9 @@ void CComposerDlg::LocateDataFiles() {
   // from every folder the program starts from.
   const std::wstring moduleW = AfxGetModulePathW(nullptr);
   const size_t folderEnd = moduleW.find_last_of(L"\\/");
-  m_strHelpPath = folderEnd == std::wstring::npos ? std::wstring() : moduleW.substr(0, folderEnd + 1) + kHelpFileName;
+  if (folderEnd == std::wstring::npos) return;  // no folder: no help path, and no file is the program's
+  m_strProgramFolder = moduleW.substr(0, folderEnd + 1);
+  m_strHelpPath = m_strProgramFolder + kHelpFileName;
 }
 
 void CComposerDlg::OnLoadBackground() { LoadPicture(m_strBackPath, m_bBackLoaded); }
@@ -115,7 +114,7 @@ void CComposerDlg::OnLoadInsert() { LoadPicture(m_strInsertPath, m_bInsertLoaded
 void CComposerDlg::LoadPicture(std::string& slotPath, BYTE& slotLoaded) {
   // The hourglass is raised here and never lowered, on every path out of this command: the
   // window's own cursor comes back at the next mouse move, when WM_SETCURSOR sets the class
-  // cursor again. The application's wait count only grows; nothing reads it to lower the cursor.
+  // cursor again.
   BeginWaitCursor();
 
   CFileDialog dialog(TRUE, "bmp", nullptr, kFileDialogFlags, kPictureFilter, this);
@@ -207,14 +206,11 @@ void CComposerDlg::OnCompose() {
 
 bool CComposerDlg::IsProgramFile(const std::string& outputPath) const {
   // By the program's folder in UTF-16, which is there even where the masks have no narrow path.
+  if (m_strProgramFolder.empty()) return false;
   const std::wstring output = AfxWideText(outputPath, CP_ACP);
-  const std::wstring moduleW = AfxGetModulePathW(nullptr);
-  const size_t folderEnd = moduleW.find_last_of(L"\\/");
-  if (folderEnd == std::wstring::npos) return false;
-  const std::wstring folder = moduleW.substr(0, folderEnd + 1);
   for (const char* mask : {kMaskLargeName, kMaskMediumName, kMaskSmallName})
-    if (AfxIsSameFile(output, folder + AfxWideText(mask, CP_ACP))) return true;
-  return AfxIsSameFile(output, m_strHelpPath.empty() ? folder + kHelpFileName : m_strHelpPath);
+    if (AfxIsSameFile(output, m_strProgramFolder + AfxWideText(mask, CP_ACP))) return true;
+  return AfxIsSameFile(output, m_strHelpPath);
 }
 
 void CComposerDlg::ReportUnusableName(const CFileDialog& dialog) {

@@ -52,7 +52,8 @@ private:
   char m_szMaskLarge[MAX_PATH] = "";       // m_szBaseDir + the large mask's name (tessaly.names)
   char m_szMaskMedium[MAX_PATH] = "";      // m_szBaseDir + the medium mask's name
   char m_szMaskSmall[MAX_PATH] = "";       // m_szBaseDir + the small mask's name
-  std::wstring m_strHelpPath;              // the executable's folder + the help file's name, in UTF-16
+  std::wstring m_strProgramFolder;         // the executable's folder, with its separator, in UTF-16
+  std::wstring m_strHelpPath;              // m_strProgramFolder + the help file's name
   tessaly::PictureHeader m_abHeader{};     // written at the start of every output
   BYTE m_bBackLoaded = 0;                  // a background picture has been accepted
   BYTE m_bInsertLoaded = 0;                // an insert picture has been accepted

@@ -35,8 +35,8 @@ public:
   // Runs the handler of a command id, if this object's maps have one.
   bool OnCmdMsg(UINT nID);
 
-  // The busy cursor: begin raises the application's wait count and shows the hourglass;
-  // restore shows the hourglass again and leaves the count as it is.
+  // The busy cursor (CWinApp::DoWaitCursor): begin as a wait begins, restore to show it again
+  // after a box or a dialog has put the arrow back.
   void BeginWaitCursor();
   void RestoreWaitCursor();
 

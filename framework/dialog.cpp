@@ -50,13 +50,15 @@ INT_PTR CDialog::DoModal() {
 
   m_nModalResult = -1;
   m_bModalRunning = true;
+  m_bInitFailed = false;
   // A wide dialog: the system keeps the template's UTF-16 texts as they are, never passing them
   // through the system's code page (Wine converts those of an ANSI dialog).
   HWND hwnd = ::CreateDialogParamW(instance, MAKEINTRESOURCEW(m_nIDTemplate), hwndOwner, DialogProc,
                                    reinterpret_cast<LPARAM>(this));
-  if (hwnd == nullptr) {
+  if (hwnd == nullptr || m_bInitFailed) {
     m_bModalRunning = false;
-    return -1;
+    m_hWnd = nullptr;
+    return m_bInitFailed ? IDABORT : -1;
   }
 
   const bool ownerWasEnabled = hwndOwner != nullptr && ::IsWindowEnabled(hwndOwner);
@@ -131,13 +133,23 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
   if (dialog == nullptr) return FALSE;
 
   // A handler's exception must not unwind through the system's code: it ends here, and the
-  // user is told (by reports that raise nothing themselves). The dialog stays up.
+  // user is told (by reports that raise nothing themselves). After a command the dialog stays up.
+  // A dialog whose initialisation did not end is never shown: its members may be half set, and
+  // no command may work on them. It goes before the system shows it, and its report is owned by
+  // the dialog's owner.
+  const bool initialising = message == WM_INITDIALOG;
+  const HWND reportOwner = initialising ? ::GetWindow(hwnd, GW_OWNER) : hwnd;
   try {
     return dialog->HandleMessage(message, wParam, lParam);
   } catch (const tessaly::FileError& error) {
-    AfxReportFileError(error, hwnd);
+    AfxReportFileError(error, reportOwner);
   } catch (...) {  // a std::exception, or anything else a handler may throw
-    AfxReportUnexpectedError(hwnd);
+    AfxReportUnexpectedError(reportOwner);
+  }
+  if (initialising) {
+    dialog->m_bInitFailed = true;
+    ::DestroyWindow(hwnd);  // the system's creation of the dialog then fails
+    dialog->m_hWnd = nullptr;
   }
   return TRUE;
 }

@@ -15,7 +15,11 @@ public:
   // Creates the dialog, disables its owner, and runs a message loop of its own until the dialog
   // ends. Each message is first offered to the dialog manager, so that Enter, Esc, Tab, access
   // keys and the default button work as in any dialog; F1 becomes the help command of the main
-  // window. Returns the value given to EndDialog, or -1 when the dialog could not be created.
+  // window. Ends in one of three ways:
+  //   - the value given to EndDialog, once the dialog has run;
+  //   - IDABORT, when its initialisation raised: the user has been told, the dialog never showed;
+  //   - -1, when the system could not create it (its template or the memory for its windows
+  //     missing); nothing has been shown.
   INT_PTR DoModal();
   void EndDialog(int nResult);
 
@@ -24,7 +28,8 @@ public:
 
 // Overrideables
   // Called when the window and its controls exist, before it is shown. Returning TRUE lets the
-  // dialog manager give the focus to the first control that takes it.
+  // dialog manager give the focus to the first control that takes it; raising ends the dialog
+  // unshown (DoModal).
   virtual BOOL OnInitDialog();
   virtual void DoDataExchange(CDataExchange* pDX);
   virtual void OnOK();
@@ -45,5 +50,6 @@ private:
   void RunModalLoop();
 
   bool m_bModalRunning = false;
+  bool m_bInitFailed = false;  // OnInitDialog (or the rest of WM_INITDIALOG) raised
   int m_nModalResult = -1;
 };

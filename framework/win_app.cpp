@@ -24,6 +24,8 @@ CWinApp::~CWinApp() {
 
 void CWinApp::InitFromModule(HINSTANCE hInstance) {
   m_hInstance = hInstance;
+  // Before anything asks the shell: the file dialogs and the help's ShellExecuteW.
+  m_comApartment.Enter();
   // The whole name, however long: a cut one would give a folder's name as the title.
   const AnsiPath module = AfxGetModulePath(hInstance);
   if (module.fit == AnsiPathFit::missing) return;  // no path at all: no title

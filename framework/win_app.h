@@ -1,12 +1,14 @@
 #pragma once
 // The application object. The program defines exactly one global object of a class derived from
-// CWinApp; the process entry finds it, calls InitInstance, and runs a message loop only if that
-// returns TRUE.
+// CWinApp; the process entry (win_main.cpp) finds it, calls InitFromModule and InitInstance, and
+// ends the process with the status ExitInstance gives. The framework runs no message loop of its
+// own: each modal dialog runs one while it is up.
 #include <windows.h>
 
 #include <string>
 
 #include "framework/cmd_target.h"
+#include "framework/com_apartment.h"
 
 class CWnd;
 
@@ -42,16 +44,18 @@ public:
   virtual void DoWaitCursor(int nCode);
 
 // Overrideables
-  // Starts the program. A program built on this framework runs its main dialog modally here and
-  // returns FALSE; the framework runs no message loop of its own.
+  // Starts the program: a program built on this framework runs its main dialog modally here.
+  // What it returns is not looked at.
   virtual BOOL InitInstance();
   virtual int ExitInstance();  // the process's exit status
 
 // Implementation
-  // Called by the process entry before InitInstance.
+  // Called by the process entry before InitInstance, once the DLL search is set: the program's
+  // instance and title, and its thread a COM apartment until the application object goes.
   void InitFromModule(HINSTANCE hInstance);
 
 private:
+  CComApartment m_comApartment;
   HBRUSH m_hDlgBkBrush = nullptr;
   COLORREF m_crDlgBk = 0;
   COLORREF m_crDlgText = 0;

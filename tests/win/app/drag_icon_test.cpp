@@ -2,34 +2,18 @@
 #include <gtest/gtest.h>
 
 #include "app/composer_dlg.h"
+#include "host_app.h"
 #include "winbench.h"
 
 namespace {
 
-// The application object the dialog finds, as the program's would be.
-class CHostApp : public CWinApp {
-public:
-  CHostApp() { InitFromModule(::GetModuleHandleW(nullptr)); }
-};
-
-CHostApp theHostApp;
-
 TEST(MainDialog, GivesTheProgramIconForDraggingAsItShowsInItsCaption) {
   CComposerDlg dialog;
-  theHostApp.m_pMainWnd = &dialog;
   HICON dragged = nullptr, shown = nullptr;
-  winbench::RunBeside([&] { dialog.DoModal(); },
-                      [&] {
-                        winbench::WindowQuery q;
-                        q.pid = ::GetCurrentProcessId();
-                        q.cls = L"#32770";
-                        HWND window = winbench::WaitWindow(q);
-                        winbench::Sync(window);
-                        dragged = reinterpret_cast<HICON>(::SendMessageW(window, WM_QUERYDRAGICON, 0, 0));
-                        shown = reinterpret_cast<HICON>(::SendMessageW(window, WM_GETICON, ICON_BIG, 0));
-                        ::PostMessageW(window, WM_CLOSE, 0, 0);
-                      });
-  theHostApp.m_pMainWnd = nullptr;
+  WorkMainDialog(dialog, [&](HWND window) {
+    dragged = reinterpret_cast<HICON>(::SendMessageW(window, WM_QUERYDRAGICON, 0, 0));
+    shown = reinterpret_cast<HICON>(::SendMessageW(window, WM_GETICON, ICON_BIG, 0));
+  });
 
   // The program's icon is its icon resource 128; loaded as a shared icon, the same handle.
   const HICON programIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128));

@@ -318,7 +318,8 @@ TEST(Commands, LoadCommandsShowTheBusyCursorUntilThePointerMoves) {
     ASSERT_NE(own, nullptr);
     HWND open = t.OpenLoadDialog(command);
     ASSERT_EQ(::WindowFromPoint(onCaption), t.dialog) << "the file dialog came under the pointer";
-    // Raised when the command starts; nothing lowers it while the dialog is up.
+    // Raised when the command starts; nothing lowers it while the dialog is up. (That it is the
+    // hourglass is read in the dialog's own process, tests/win/app.)
     EXPECT_NE(ShownCursor(), own) << "no busy cursor over the main dialog";
     CancelFileDialog(open);
     // The main dialog's own cursor comes back as soon as the pointer moves.
