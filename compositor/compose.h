@@ -53,7 +53,8 @@ private:
 //    be opened or ends before its pixel data does: cause endOfFile, code kNoOsError, naming that
 //    input; an output that could not be written): nothing of the output touched;
 //  - a FileError once the Replacement is made, whichever file's: it tells what the save leaves
-//    (outputKept(), outputDamaged(), leftover(): the states listed in framework/file_replace.h).
+//    (outputKept(), outputDamaged(), leftover(): the states listed in framework/file_replace.h),
+//    and names the output as job.outputPath gives it (outputName()).
 //    Any other exception there (no memory left) is raised as a FileError of cause generic, code
 //    kNoOsError, naming the output, told the same. An input's failure leaves an existing output
 //    as it was on both routes.

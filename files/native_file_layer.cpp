@@ -122,13 +122,9 @@ private:
   std::shared_ptr<NativeFileLayer::OpenFiles> m_open;
 };
 
-// The save of the POSIX layer, ending in the states listed in framework/file_replace.h.
-// Beside the output: a hidden file of its folder, its mode the old file's, made durable by fsync,
-// then rename(2) over the output, then fsync of the folder; whatever fails before the rename, the
-// old file is as it was. In place (a hard link, a symbolic link, a folder that takes no new file):
-// the room reserved by posix_fallocate before any old byte is written, the end set, fsync; the old
-// file is as it was until the first byte is written into it (a reserve that nothing was written
-// into is taken back), and may be damaged after.
+// The save of the POSIX layer (native_file_layer.h). What it tells of the old file: beside, kept
+// until the rename, which happens whole or not at all; in place, kept until the first byte is
+// written into it (a reserve that nothing was written into is taken back), may be damaged after.
 class NativeReplacement : public Replacement {
 public:
   // Beside: fd is the new file at temporaryPath. In place: temporaryPath is empty, fd the output.
@@ -221,7 +217,6 @@ public:
         }
       }
     }
-    // Beside, the old file is untouched until the rename, which happens whole or not at all.
     m_remains.outputKept = m_existed && m_touched == Touched::nothing;
     m_remains.outputDamaged = m_touched != Touched::nothing;
     return m_remains;

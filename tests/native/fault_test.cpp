@@ -115,6 +115,7 @@ TEST_P(InjectedFaults, EndTheRunClosingWhatIsOpenInReverse) {
     EXPECT_EQ(e.fileName(), c.fault.outOfMemory ? path("out.bmp") : c.namesFile ? path(c.failingFile) : std::string());
     EXPECT_EQ(e.outputKept(), c.told == Told::kept);
     EXPECT_EQ(e.outputDamaged(), c.told == Told::damaged);
+    if (c.told != Told::nothing) EXPECT_EQ(e.outputName(), path("out.bmp")) << "what it tells is of the output";
     EXPECT_EQ(e.leftover(), "");
   }
 
@@ -175,6 +176,7 @@ TEST_F(FaultRun, AFailureNotTheLayersOwnNamesTheFileItLeaves) {
       EXPECT_EQ(e.cause(), outOfMemory ? FileErrorCause::generic : FileErrorCause::hardIO);
       EXPECT_EQ(e.fileName(), outOfMemory ? path("out.bmp") : std::string());
       EXPECT_TRUE(e.outputKept());
+      EXPECT_EQ(e.outputName(), path("out.bmp"));
       EXPECT_FALSE(e.outputDamaged());
       std::vector<std::string> left;
       for (const std::string& name : folderEntries())
