@@ -102,7 +102,15 @@ void composePictures(const ComposeJob& job, FileLayer& files) {
   // another program, a device) is refused first, before any pixel is written.
   files.requireWritable(job.outputPath);
   const std::unique_ptr<Replacement> outputFile = files.createReplacement(job.outputPath);
+  const auto closeInputs = [&] {
+    backgroundFile->close();
+    maskFile->close();
+    insertFile->close();
+  };
   try {
+    background.skipTo(backgroundOffset);
+    mask.skipTo(maskOffset);
+    insert.skipTo(insertOffset);
     if (outputFile->inPlace()) {
       // The layer writes into the output itself: the whole new file is made in memory first, so
       // that an input that fails half-way (a read error, a stick pulled out) or no memory for it
@@ -110,14 +118,9 @@ void composePictures(const ComposeJob& job, FileLayer& files) {
       // leave it part new.
       std::vector<std::uint8_t> whole(kFileSize);
       std::copy(job.header.begin(), job.header.end(), whole.begin());
-      background.skipTo(backgroundOffset);
-      mask.skipTo(maskOffset);
-      insert.skipTo(insertOffset);
       for (std::size_t at = kHeaderLength; at < whole.size(); at += kBlockLength)
         blendNextBlock(background, mask, insert, whole.data() + at);
-      backgroundFile->close();
-      maskFile->close();
-      insertFile->close();
+      closeInputs();
       outputFile->reserve(whole.size());
       outputFile->write(whole.data(), whole.size());
     } else {
@@ -126,23 +129,19 @@ void composePictures(const ComposeJob& job, FileLayer& files) {
       std::vector<std::uint8_t> outputBlock(kBlockLength);
       outputFile->reserve(job.header.size() + std::uint64_t(kPixelDataSize));
       outputFile->write(job.header.data(), job.header.size());
-      background.skipTo(backgroundOffset);
-      mask.skipTo(maskOffset);
-      insert.skipTo(insertOffset);
       for (int row = 0; row < kPictureHeight; row += kRowsPerBlock) {
         blendNextBlock(background, mask, insert, outputBlock.data());
         outputFile->write(outputBlock.data(), kBlockLength);
       }
-      backgroundFile->close();
-      maskFile->close();
-      insertFile->close();
+      closeInputs();
     }
     outputFile->close();
     outputFile->putInPlace();
   } catch (FileError& e) {
     // Whoever raised it (an input, or the layer, whose own failure abandon() repeats), the error
-    // tells what the save leaves on the disk.
+    // tells what the save leaves on the disk, and of which file: a failed read names none.
     e.tell(outputFile->abandon());
+    e.setOutputName(job.outputPath);
     throw;
   } catch (...) {
     // No memory left, or any other failure that is no file's: told as a failure of the output.
