@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # blend-files onto an existing output on a disk too small for the new picture: exit 1, one line
-# naming the full disk and the output, and the output keeps its bytes with nothing left beside it.
+# naming the full disk and the output and saying it is kept, and the output keeps its bytes with
+# nothing left beside it.
 # The disk is a tmpfs of 800 KiB, mounted in a mount namespace of this test's own (as root, or in a
 # user namespace where the kernel allows one); where neither can be had, the test says so and is
 # skipped (exit 77), the fault-injecting layer's tests covering the case.
@@ -30,7 +31,7 @@ if [ "$status" -eq 77 ] || [ -z "$result" ]; then
   exit 77
 fi
 echo "$result"
-expected="blend-files: disk full, code 28, file '$work/disk/out.bmp'
+expected="blend-files: disk full, code 28, file '$work/disk/out.bmp', output kept
 exit 1
 left: out.bmp 
 out.bmp: old"

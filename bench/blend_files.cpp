@@ -1,8 +1,10 @@
 // blend-files BG MASK INSERT OUT: one blend run with the native file layer.
-// Exit 0 on success; on a file error one line on standard error (cause, error code, file name),
+// Exit 0 on success; on a file error one line on standard error (cause, error code, file name,
+// then what a failed save left: ", output kept", ", output may be damaged", ", leftover 'NAME'"),
 // on a background or insert that is not a 630 x 630, 24-bit picture one line naming it, and exit 1;
 // exit 2 on a wrong command line.
 #include <cstdio>
+#include <string>
 
 #include "compositor/compose.h"
 #include "files/file_error.h"
@@ -18,8 +20,12 @@ int main(int argc, char** argv) {
   try {
     tessaly::composePictures(job, files);
   } catch (const tessaly::FileError& e) {
-    std::fprintf(stderr, "blend-files: %s, code %ld, file '%s'\n", tessaly::causeName(e.cause()), e.osError(),
-                 e.fileName().c_str());
+    std::string left;
+    if (e.outputKept()) left += ", output kept";
+    if (e.outputDamaged()) left += ", output may be damaged";
+    if (!e.leftover().empty()) left += ", leftover '" + e.leftover() + "'";
+    std::fprintf(stderr, "blend-files: %s, code %ld, file '%s'%s\n", tessaly::causeName(e.cause()), e.osError(),
+                 e.fileName().c_str(), left.c_str());
     return 1;
   } catch (const tessaly::PictureRefused& e) {
     std::fprintf(stderr, "blend-files: %s, file '%s'\n",

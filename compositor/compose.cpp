@@ -65,6 +65,14 @@ private:
   std::vector<std::uint8_t> m_block;
 };
 
+// Reads the next kRowsPerBlock rows of the three inputs and blends them into output.
+void blendNextBlock(InputStream& background, InputStream& mask, InputStream& insert, std::uint8_t* output) {
+  const std::uint8_t* b = background.readBlock();
+  const std::uint8_t* m = mask.readBlock();
+  const std::uint8_t* i = insert.readBlock();
+  for (std::size_t at = 0; at < kBlockLength; at += kRowLength) blendRow(b + at, m + at, i + at, output + at);
+}
+
 }  // namespace
 
 void composePictures(const ComposeJob& job, FileLayer& files) {
@@ -90,34 +98,57 @@ void composePictures(const ComposeJob& job, FileLayer& files) {
   mask.requireWholePixelData(maskOffset);
   insert.requireWholePixelData(insertOffset);
 
-  // The output is written beside itself and takes its name only once it is whole, so that a run
-  // that fails half-way (a full disk, a read error, a stick pulled out) leaves the file the user
-  // chose as it was. An existing output that this run could not write (one of its own inputs, a
-  // file held by another program, a device) is refused first, before any pixel is written.
+  // An existing output that this run could not write (one of its own inputs, a file held by
+  // another program, a device) is refused first, before any pixel is written.
   files.requireWritable(job.outputPath);
   const std::unique_ptr<Replacement> outputFile = files.createReplacement(job.outputPath);
-  std::vector<std::uint8_t> outputBlock(kBlockLength);
-  outputFile->reserve(job.header.size() + std::uint64_t(kPixelDataSize));
-  outputFile->write(job.header.data(), job.header.size());
-
-  background.skipTo(backgroundOffset);
-  mask.skipTo(maskOffset);
-  insert.skipTo(insertOffset);
-
-  for (int row = 0; row < kPictureHeight; row += kRowsPerBlock) {
-    const std::uint8_t* b = background.readBlock();
-    const std::uint8_t* m = mask.readBlock();
-    const std::uint8_t* i = insert.readBlock();
-    for (std::size_t at = 0; at < kBlockLength; at += kRowLength)
-      blendRow(b + at, m + at, i + at, outputBlock.data() + at);
-    outputFile->write(outputBlock.data(), kBlockLength);
+  const auto closeInputs = [&] {
+    backgroundFile->close();
+    maskFile->close();
+    insertFile->close();
+  };
+  try {
+    background.skipTo(backgroundOffset);
+    mask.skipTo(maskOffset);
+    insert.skipTo(insertOffset);
+    if (outputFile->inPlace()) {
+      // The layer writes into the output itself: the whole new file is made in memory first, so
+      // that an input that fails half-way (a read error, a stick pulled out) or no memory for it
+      // leaves every old byte as it was. Only a failure of the output's own device can then
+      // leave it part new.
+      std::vector<std::uint8_t> whole(kFileSize);
+      std::copy(job.header.begin(), job.header.end(), whole.begin());
+      for (std::size_t at = kHeaderLength; at < whole.size(); at += kBlockLength)
+        blendNextBlock(background, mask, insert, whole.data() + at);
+      closeInputs();
+      outputFile->reserve(whole.size());
+      outputFile->write(whole.data(), whole.size());
+    } else {
+      // The layer writes a new file that takes the output's name only once it is whole, and leaves
+      // the old file as it was whatever fails before: the run streams block by block.
+      std::vector<std::uint8_t> outputBlock(kBlockLength);
+      outputFile->reserve(job.header.size() + std::uint64_t(kPixelDataSize));
+      outputFile->write(job.header.data(), job.header.size());
+      for (int row = 0; row < kPictureHeight; row += kRowsPerBlock) {
+        blendNextBlock(background, mask, insert, outputBlock.data());
+        outputFile->write(outputBlock.data(), kBlockLength);
+      }
+      closeInputs();
+    }
+    outputFile->close();
+    outputFile->putInPlace();
+  } catch (FileError& e) {
+    // Whoever raised it (an input, or the layer, whose own failure abandon() repeats), the error
+    // tells what the save leaves on the disk, and of which file: a failed read names none.
+    e.tell(outputFile->abandon());
+    e.setOutputName(job.outputPath);
+    throw;
+  } catch (...) {
+    // No memory left, or any other failure that is no file's: told as a failure of the output.
+    FileError e(FileErrorCause::generic, kNoOsError, job.outputPath);
+    e.tell(outputFile->abandon());
+    throw e;
   }
-
-  backgroundFile->close();
-  maskFile->close();
-  insertFile->close();
-  outputFile->close();
-  outputFile->putInPlace();
 }
 
 }  // namespace tessaly

@@ -38,15 +38,27 @@ private:
 
 // Runs one blend through the given file layer: opens the background, the mask and the insert,
 // reads their three headers, makes sure by their lengths that each holds its whole pixel data,
-// makes sure that an existing output could be written, creates the output's Replacement beside
-// it, writes job.header, then blends 630 rows, closes the four files in that order and puts the
-// output in place. The background's and insert's headers are judged again by
-// checkPictureHeader; one refused raises PictureRefused naming that picture. Each input's pixel
-// data is read from the offset its header gives (bytes 10-13; below 54 counts as 54), skipped by
-// reading. Returns on success; on failure raises the FileError (or PictureRefused) after every
-// file it opened has been closed, in reverse order of opening. An input that ends before its
-// pixel data does raises cause endOfFile, code kNoOsError, naming that input. Whatever fails, an
-// existing output is left as it was, and nothing is left beside it.
+// makes sure that an existing output could be written and creates its Replacement. Where the
+// layer writes a new file, it writes job.header, then blends 630 rows block by block as it reads
+// them; where the layer writes into the output itself (inPlace()), it blends the whole file in
+// memory first, closes the inputs, and only then reserves the file's length and writes it. It
+// closes the four files in the order background, mask, insert, output, and puts the output in
+// place. The background's and insert's headers are judged again by checkPictureHeader; one
+// refused raises PictureRefused naming that picture. Each input's pixel data is read from the
+// offset its header gives (bytes 10-13; below 54 counts as 54), skipped by reading.
+//
+// Ends:
+//  - returns: the new picture under the output's name;
+//  - PictureRefused, or a FileError raised before the Replacement is made (an input that cannot
+//    be opened or ends before its pixel data does: cause endOfFile, code kNoOsError, naming that
+//    input; an output that could not be written): nothing of the output touched;
+//  - a FileError once the Replacement is made, whichever file's: it tells what the save leaves
+//    (outputKept(), outputDamaged(), leftover(): the states listed in framework/file_replace.h),
+//    and names the output as job.outputPath gives it (outputName()).
+//    Any other exception there (no memory left) is raised as a FileError of cause generic, code
+//    kNoOsError, naming the output, told the same. An input's failure leaves an existing output
+//    as it was on both routes.
+// Every file it opened has been closed, in reverse order of opening, before anything is raised.
 void composePictures(const ComposeJob& job, FileLayer& files);
 
 }  // namespace tessaly

@@ -54,6 +54,11 @@ public:
   // A file the save made and could not delete afterwards; empty where none is left.
   const std::string& leftover() const noexcept { return m_leftover; }
   void setLeftover(std::string name) { m_leftover = std::move(name); }
+  // The file that the save was to replace, which what the report says of it (kept, damaged)
+  // names: fileName() where none is set (a failure of the save's own names that file already;
+  // a failed read of an input names none).
+  const std::string& outputName() const noexcept { return m_outputName.empty() ? m_fileName : m_outputName; }
+  void setOutputName(std::string name) { m_outputName = std::move(name); }
   // All three at once, from the save that the failure ended.
   void tell(const SaveRemains& remains) {
     m_outputKept = remains.outputKept;
@@ -68,6 +73,7 @@ private:
   bool m_outputKept = false;
   bool m_outputDamaged = false;
   std::string m_leftover;
+  std::string m_outputName;
 };
 
 // A short English name of the cause ("file not found", "sharing violation", ...), for tools.

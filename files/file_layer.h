@@ -40,21 +40,18 @@ public:
 
 // The new content of the file at a path, which takes the place of the old only once it is whole.
 // Its writes name the path it is to replace; close() makes its bytes durable (flushed to the disk)
-// and closes it; putInPlace() then gives it that path. A save ends in one of three states, and a
-// failure says which:
-//  1. putInPlace() returned: the new content under the path, nothing beside it.
-//  2. A failure raised (putInPlace's own included) or the Replacement destroyed before
-//     putInPlace(): the file at the path as it was, nothing beside it. Where the failure came
-//     after the new content was whole, the FileError says that the old file is kept
-//     (outputKept()).
-//  3. As 2, but a file of the layer's own that could not be deleted is left beside it: the
-//     FileError names it (leftover()).
-// The layer writes beside the file, under a name of its own created so that it never replaces a
-// file that exists there, and renames it over the path in one step. Where a rename would break
-// what the file is (a file with a second name, a symbolic link, a folder that takes no new file)
-// it writes into the file itself, its whole new length reserved (reserve()) before any old byte
-// is overwritten: a full disk is then found while the old content is whole, but a device that
-// fails half-way through the writes leaves the file damaged.
+// and closes it; putInPlace() then gives it that path. The states a save can end in, and what a
+// report says of each, are listed once, in framework/file_replace.h; every layer keeps to them.
+// What a layer must do for that:
+//  - write beside the file, under a name of its own created so that it never replaces a file that
+//    exists there, and rename it over the path in one step; or, where a rename would break what
+//    the file is (a file with a second name, a symbolic link, a folder that takes no new file),
+//    write into the file itself, its whole new length reserved (reserve()) before any old byte is
+//    overwritten, and say so (inPlace());
+//  - on every failure, its own raised or another told through abandon(), say what is left: the
+//    old file kept whenever it is as it was, damaged only where it was written into after its
+//    first old byte, and the name of any file of its own that it could not delete;
+//  - destroyed before putInPlace() has returned, abandon the save.
 class Replacement : public File {
 public:
   // Whether the layer writes into the file itself. The caller then hands it the new content only
@@ -64,12 +61,13 @@ public:
   // disk raises here, with the file at the path as it was.
   virtual void reserve(std::uint64_t length) { (void)length; }
   // Closes the file first if it is still open. A failure raises a FileError naming the path to be
-  // replaced, which is then as it was before.
+  // replaced, told what is left on the disk.
   virtual void putInPlace() = 0;
   // Ends a save that will not be put in place, for a failure that is not the layer's own (an
   // input's read error, no memory left): closes the file, deletes the layer's own file where it
   // can, and says what is left on the disk. Never raises. Called again, or after a failure of the
-  // layer's own, it does nothing more and says the same.
+  // layer's own, it does nothing more and says the same as that first end (which a failure of the
+  // layer's own has told its FileError): a caller may call it on any failure.
   virtual SaveRemains abandon() noexcept = 0;
 };
 

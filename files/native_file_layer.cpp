@@ -54,19 +54,29 @@ std::size_t readFully(int fd, void* buffer, std::size_t count) {
   return delivered;
 }
 
-// Writes all count bytes; a write that takes none is a full disk.
-void writeFully(SaveCalls& calls, int fd, const void* data, std::size_t count, const std::string& name) {
+// Writes all count bytes, adding to written what each call takes; a write that takes none is a
+// full disk.
+void writeFully(SaveCalls& calls, int fd, const void* data, std::size_t count, const std::string& name,
+                std::uint64_t& written) {
   const auto* at = static_cast<const unsigned char*>(data);
-  std::size_t written = 0;
-  while (written < count) {
-    const ssize_t n = calls.write(fd, at + written, count - written);
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t n = calls.write(fd, at + done, count - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       raise(errno, name);
     }
     if (n == 0) throw FileError(FileErrorCause::diskFull, kNoOsError, name);
-    written += std::size_t(n);
+    done += std::size_t(n);
+    written += std::uint64_t(n);
   }
+}
+
+// Whether nothing is left at path, as far as the system shows: a delete that said it succeeded
+// is not taken at its word.
+bool isGone(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
 }
 
 std::uint64_t lengthOf(int fd) {
@@ -112,11 +122,9 @@ private:
   std::shared_ptr<NativeFileLayer::OpenFiles> m_open;
 };
 
-// The save of the POSIX layer, in the same three end states as every layer's (file_layer.h).
-// Beside the output: a hidden file of its folder, its mode the old file's, made durable by fsync,
-// then rename(2) over the output, then fsync of the folder. In place (a hard link, a symbolic
-// link, a folder that takes no new file): the room reserved by posix_fallocate before any old
-// byte is written, the end set, fsync.
+// The save of the POSIX layer (native_file_layer.h). What it tells of the old file: beside, kept
+// until the rename, which happens whole or not at all; in place, kept until the first byte is
+// written into it (a reserve that nothing was written into is taken back), may be damaged after.
 class NativeReplacement : public Replacement {
 public:
   // Beside: fd is the new file at temporaryPath. In place: temporaryPath is empty, fd the output.
@@ -131,6 +139,8 @@ public:
 
   ~NativeReplacement() override { abandon(); }
 
+  bool inPlace() const override { return m_temporaryPath.empty(); }
+
   std::size_t read(void*, std::size_t) override { raise(EBADF, std::string()); }
 
   // Beside: gives the new file the old one's permissions; a failure removes it and raises.
@@ -139,22 +149,24 @@ public:
   }
 
   void reserve(std::uint64_t length) override {
-    if (!m_temporaryPath.empty()) return;  // beside: the writes themselves find a full disk
+    if (!inPlace()) return;  // beside: the writes themselves find a full disk
     const int error = m_calls.fallocate(m_fd, 0, off_t(length));
+    if (error == 0 && m_touched == Touched::nothing) m_touched = Touched::reserved;
     // A file system without the call (EOPNOTSUPP, EINVAL) reserves nothing; the writes then find
     // a full disk half-way, which in place the help warns of.
     if (error != 0 && error != EOPNOTSUPP && error != EINVAL) fail(error);
   }
 
   void write(const void* data, std::size_t count) override {
+    const std::uint64_t before = m_written;
     try {
-      writeFully(m_calls, m_fd, data, count, m_path);
+      writeFully(m_calls, m_fd, data, count, m_path, m_written);
     } catch (FileError& e) {
-      abandon();
-      if (!m_leftover.empty()) e.setLeftover(m_leftover);
+      if (m_written != before && inPlace()) m_touched = Touched::written;
+      e.tell(abandon());
       throw;
     }
-    m_written += count;
+    if (inPlace() && count != 0) m_touched = Touched::written;
   }
 
   std::uint64_t length() override { return lengthOf(m_fd); }
@@ -163,17 +175,19 @@ public:
   // rename must not leave an empty or partial file under it.
   void close() override {
     if (m_fd < 0) return;
-    if (m_temporaryPath.empty() && m_calls.ftruncate(m_fd, off_t(m_written)) != 0) fail(errno);
+    if (inPlace()) {
+      m_touched = Touched::written;  // the end set where the new content ends
+      if (m_calls.ftruncate(m_fd, off_t(m_written)) != 0) fail(errno);
+    }
     if (m_calls.fsync(m_fd) != 0) fail(errno);
     const int fd = m_fd;
     m_fd = -1;
     if (m_calls.close(fd) != 0) fail(errno);
-    m_whole = true;
   }
 
   void putInPlace() override {
     close();
-    if (!m_temporaryPath.empty()) {
+    if (!inPlace()) {
       if (m_calls.rename(m_temporaryPath.c_str(), m_path.c_str()) != 0) fail(errno);
       // The new name itself made durable. The output already holds the new content: a folder that
       // cannot be synced changes nothing of what the disk shows, and is no failure of the save.
@@ -186,35 +200,38 @@ public:
     m_placed = true;
   }
 
-private:
-  // Cleans up and raises error naming the output, with what the save leaves on the disk.
-  [[noreturn]] void fail(int error) {
-    FileError failure(causeOfErrno(error), error, m_path);
-    abandon();
-    if (m_whole && m_existed) failure.setOutputKept();
-    if (!m_leftover.empty()) failure.setLeftover(m_leftover);
-    throw failure;
-  }
-
-public:
-  // Cleans up, where putInPlace() has not ended the save; says what it leaves on the disk.
   SaveRemains abandon() noexcept override {
     if (m_placed || m_abandoned) return m_remains;
     m_abandoned = true;
     if (m_fd >= 0) {
-      // In place with nothing written yet: a reserve taken back.
-      if (m_temporaryPath.empty() && m_written == 0) (void)m_calls.ftruncate(m_fd, m_oldLength);
+      if (m_touched == Touched::reserved && m_calls.ftruncate(m_fd, m_oldLength) == 0) m_touched = Touched::nothing;
       (void)m_calls.close(m_fd);
       m_fd = -1;
     }
-    if (!m_temporaryPath.empty() && m_calls.unlink(m_temporaryPath.c_str()) != 0 && errno != ENOENT)
-      m_leftover = m_temporaryPath;
-    m_remains.outputKept = m_whole && m_existed;
-    m_remains.leftover = m_leftover;
+    if (!inPlace()) {
+      (void)m_calls.unlink(m_temporaryPath.c_str());
+      if (!isGone(m_temporaryPath)) {
+        try {
+          m_remains.leftover = m_temporaryPath;
+        } catch (...) {  // no memory left for the name: the report goes without it
+        }
+      }
+    }
+    m_remains.outputKept = m_existed && m_touched == Touched::nothing;
+    m_remains.outputDamaged = m_touched != Touched::nothing;
     return m_remains;
   }
 
 private:
+  // In place: what the save has done to the output so far.
+  enum class Touched { nothing, reserved, written };
+
+  // Cleans up and raises error naming the output, with what the save leaves on the disk.
+  [[noreturn]] void fail(int error) {
+    FileError failure(causeOfErrno(error), error, m_path);
+    failure.tell(abandon());
+    throw failure;
+  }
 
   SaveCalls& m_calls;
   int m_fd;
@@ -223,10 +240,9 @@ private:
   bool m_existed;
   off_t m_oldLength;  // in place: the output's length before the save
   std::uint64_t m_written = 0;
-  bool m_whole = false;
+  Touched m_touched = Touched::nothing;
   bool m_placed = false;
   bool m_abandoned = false;
-  std::string m_leftover;
   SaveRemains m_remains;
 };
 
@@ -325,29 +341,34 @@ std::unique_ptr<Replacement> NativeFileLayer::createReplacement(const std::strin
   const bool existed = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
   const bool inPlace =
       existed && ((::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) || existing.st_nlink > 1);
-
-  if (!inPlace) {
-    const std::string stem = folderOf(path) + "/.tessaly-" + std::to_string(::getpid()) + "-";
-    for (;;) {
-      const std::string temporaryPath = stem + std::to_string(g_replacementCount++) + ".tmp";
-      const int fd = m_calls.open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-      if (fd < 0) {
-        if (errno == EEXIST) continue;
-        const int error = errno;
-        if (error == EACCES && existed) break;  // a folder that takes no new file: in place
-        // Creating fails with ENOENT only when the folder is missing.
-        throw FileError(error == ENOENT ? FileErrorCause::badPath : causeOfErrno(error), error, path);
+  try {
+    if (!inPlace) {
+      const std::string stem = folderOf(path) + "/.tessaly-" + std::to_string(::getpid()) + "-";
+      for (;;) {
+        const std::string temporaryPath = stem + std::to_string(g_replacementCount++) + ".tmp";
+        const int fd =
+            m_calls.open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd < 0) {
+          if (errno == EEXIST) continue;
+          const int error = errno;
+          if (error == EACCES && existed) break;  // a folder that takes no new file: in place
+          // Creating fails with ENOENT only when the folder is missing.
+          throw FileError(error == ENOENT ? FileErrorCause::badPath : causeOfErrno(error), error, path);
+        }
+        auto replacement = std::make_unique<NativeReplacement>(m_calls, fd, temporaryPath, path, existed);
+        // An existing output keeps its permissions in the file that replaces it.
+        if (existed) replacement->takeMode(existing.st_mode & 07777);
+        return replacement;
       }
-      auto replacement = std::make_unique<NativeReplacement>(m_calls, fd, temporaryPath, path, existed);
-      // An existing output keeps its permissions in the file that replaces it.
-      if (existed) replacement->takeMode(existing.st_mode & 07777);
-      return replacement;
     }
+    const int fd = m_calls.open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY, 0);
+    if (fd < 0) raiseOpenError(errno, path);
+    return std::make_unique<NativeReplacement>(m_calls, fd, std::string(), path, true, existing.st_size);
+  } catch (FileError& e) {
+    // Nothing has been written into an existing output yet.
+    if (existed) e.setOutputKept();
+    throw;
   }
-
-  const int fd = m_calls.open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY, 0);
-  if (fd < 0) raiseOpenError(errno, path);
-  return std::make_unique<NativeReplacement>(m_calls, fd, std::string(), path, true, existing.st_size);
 }
 
 }  // namespace tessaly

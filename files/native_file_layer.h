@@ -8,11 +8,14 @@
 // carries kNoOsError, as does a device refused as not a file. A missing folder is a bad path, a
 // folder's own name access denied. Files are opened without waiting for a device (O_NONBLOCK) and
 // anything but a regular file is refused. A replacement is a hidden file of the output's folder
-// with the old file's mode, made durable by fsync before rename(2) gives it the output's name
-// (the folder synced after); a hard link, a symbolic link, or an output whose folder takes no new
-// file is written in place, its room reserved by posix_fallocate before any old byte is written.
-// A failure ends in one of the three states of file_layer.h. The save's system calls go through
-// one table (SaveCalls), the real calls unless the layer is given another.
+// (.tessaly-PID-N.tmp) with the old file's whole mode (the sticky and set-id bits included; a new
+// output takes 0666 less the umask), made durable by fsync before rename(2) gives it the output's
+// name (the folder synced after); a hard link, a symbolic link, or an output whose folder takes no
+// new file is written in place (inPlace()), its room reserved by posix_fallocate before any old
+// byte is written. A save that fails tells what it leaves as the Windows save does (the states
+// listed in framework/file_replace.h); a delete of its own file is believed only once the file is
+// gone. The save's system calls go through one table (SaveCalls), the real calls unless the layer
+// is given another.
 #include <sys/types.h>
 
 #include <cstddef>

@@ -17,6 +17,7 @@ packages=(
   unicode-data                                     # the data of the framework's table of characters, and its test
   xchm                                             # make run: the help file shown by a native viewer
   time                                             # peak memory of blend-files (bench/compare-imagemagick.sh)
+  strace                                           # a real read error in the static blend-files (fault injection)
   wine32:i386                                      # Wine's i386 loader: the 32-bit program, under qemu-i386
 )
 

@@ -1,7 +1,8 @@
 #pragma once
 // Files held in memory, by name, for the fuzz target and the literal reading of whole pictures
 // in memory: a name open once cannot be opened again until it is closed, nor written; a
-// replacement is held apart and takes its name's place only when put in place.
+// replacement is held apart and takes its name's place only when put in place, or, where the
+// layer is told to write in place, goes straight into an existing file's bytes.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -17,6 +18,7 @@ namespace tessaly::test {
 class MemoryFileLayer : public FileLayer {
 public:
   std::map<std::string, std::vector<unsigned char>> files;
+  bool writesInPlace = false;  // into an existing file itself, as a layer does for a hard link
 
   std::unique_ptr<File> openForReading(const std::string& path) override {
     auto it = files.find(path);
@@ -29,6 +31,7 @@ public:
   }
 
   std::unique_ptr<Replacement> createReplacement(const std::string& path) override {
+    if (writesInPlace && files.count(path)) return std::make_unique<InPlaceReplacement>(files[path]);
     return std::make_unique<MemoryReplacement>(*this, path);
   }
 
@@ -91,6 +94,33 @@ private:
     MemoryFileLayer& m_layer;
     std::string m_path;
     std::vector<unsigned char> m_bytes;
+  };
+
+  // Writes over the file's bytes from the start; closing sets its end where the writes ended.
+  class InPlaceReplacement : public Replacement {
+  public:
+    explicit InPlaceReplacement(std::vector<unsigned char>& bytes) : m_bytes(bytes) {}
+
+    bool inPlace() const override { return true; }
+    std::size_t read(void*, std::size_t) override { return 0; }
+    void write(const void* data, std::size_t count) override {
+      if (m_bytes.size() < m_at + count) m_bytes.resize(m_at + count);
+      std::memcpy(m_bytes.data() + m_at, data, count);
+      m_at += count;
+    }
+    std::uint64_t length() override { return m_bytes.size(); }
+    void close() override { m_bytes.resize(m_at); }
+    void putInPlace() override { close(); }
+    SaveRemains abandon() noexcept override {
+      SaveRemains remains;
+      remains.outputKept = m_at == 0;
+      remains.outputDamaged = m_at != 0;
+      return remains;
+    }
+
+  private:
+    std::vector<unsigned char>& m_bytes;
+    std::size_t m_at = 0;
   };
 
   std::unique_ptr<File> open(const std::string& path, std::vector<unsigned char>& bytes) {

@@ -134,6 +134,33 @@ TEST_F(ComposeRun, ReadsEachInputFromItsDeclaredOffset) {
   }
 }
 
+// In place (an output with a second name) the run gives the same bytes as beside, its old content
+// longer or shorter than the new and the inputs' pixels from any declared offset; the output's
+// end is where the new content ends, and both names hold it.
+TEST_F(ComposeRun, InPlaceWritesTheSameBytesAsBeside) {
+  put("mask-far.dat", withDataAt(readFile(path("mask.dat")), 54 + 100000, 100000));
+  put("insert-0.bmp", withDataAt(readFile(path("insert.bmp")), 0, 0));
+  struct InPlaceCase {
+    const char* name;
+    const char* mask;
+    const char* insert;
+    std::size_t oldLength;
+  };
+  for (const InPlaceCase& c : {InPlaceCase{"old content longer", "mask.dat", "insert.bmp", 2000000},
+                               InPlaceCase{"old content shorter", "mask.dat", "insert.bmp", 3},
+                               InPlaceCase{"moved pixels", "mask-far.dat", "insert-0.bmp", kFileSize}}) {
+    SCOPED_TRACE(c.name);
+    const Bytes beside = compose(job("bg.bmp", c.mask, c.insert, "beside.bmp"));
+    std::filesystem::remove(path("linked.bmp"));
+    std::filesystem::remove(path("other.bmp"));
+    put("linked.bmp", Bytes(c.oldLength, 'x'));
+    std::filesystem::create_hard_link(path("linked.bmp"), path("other.bmp"));
+    EXPECT_TRUE(compose(job("bg.bmp", c.mask, c.insert, "linked.bmp")) == beside);
+    EXPECT_TRUE(readFile(path("other.bmp")) == beside);
+    EXPECT_EQ(std::filesystem::hard_link_count(path("linked.bmp")), 2u);
+  }
+}
+
 // An input that ends before its pixel data does (cut anywhere, or with a header that puts its
 // pixels past its end, or before byte 54 where they are read from) ends the run with an end of file
 // naming that input, before the output is looked at: no call of the run concerns it, an output

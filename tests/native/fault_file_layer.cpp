@@ -1,6 +1,7 @@
 #include "fault_file_layer.h"
 
 #include <filesystem>
+#include <new>
 
 namespace tessaly::test {
 namespace {
@@ -130,6 +131,7 @@ void FaultFileLayer::note(Operation operation, const std::string& path, bool fai
 }
 
 void FaultFileLayer::fail(const std::string& name) const {
+  if (m_fault->outOfMemory) throw std::bad_alloc();
   throw FileError(m_fault->cause, m_fault->osError, name);
 }
 

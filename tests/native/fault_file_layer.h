@@ -19,12 +19,14 @@ const char* operationName(Operation operation);
 
 // The call-th call (from 1, counted over all files) of the operation fails with this cause and
 // code; the error names the file as the real layer would (open, check, create, write, and the
-// close and replace of a replacement) or not (read, length, the close of an input).
+// close and replace of a replacement) or not (read, length, the close of an input). Out of memory,
+// it raises std::bad_alloc instead, as a layer that could not allocate would.
 struct Fault {
   Operation operation;
   int call;
   FileErrorCause cause;
   long osError;
+  bool outOfMemory = false;
 };
 
 class FaultFileLayer : public FileLayer {

@@ -5,7 +5,8 @@
 // output that matches the per-byte formula on each input's pixels from its declared offset, or
 // refuses the first of background and insert whose header the check refuses, or fails with an end
 // of file naming an input too short for its pixels; nothing stays open, and a run that does not
-// succeed leaves no output: every refusal comes before the output is created.
+// succeed leaves no output: every refusal comes before the output is created. The run writes
+// beside the output or, as the fuzzer chooses, into it in place.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -103,6 +104,7 @@ void fuzzRun(const std::uint8_t* data, std::size_t size) {
   Input inputs[3] = {makeInput(fuzz, shapes[0], "bg"), makeInput(fuzz, shapes[1], "mask"),
                      makeInput(fuzz, shapes[2], "insert")};
   MemoryFileLayer files;
+  files.writesInPlace = fuzz.ConsumeBool();
   for (const Input& in : inputs) files.files[in.name] = in.bytes;
   const std::vector<unsigned char> oldOutput = {'o', 'l', 'd'};
   files.files["out"] = oldOutput;  // the file the run is to replace

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "faulty_save_calls.h"
 #include "files/native_file_layer.h"
 #include "test_support.h"
 
@@ -33,15 +34,35 @@ protected:
   }
 };
 
-TEST_F(NativeSave, KeepsTheOldFilesMode) {
-  writeFile(path("out.bmp"), m_old);
-  ASSERT_EQ(::chmod(path("out.bmp").c_str(), 0640), 0);
-  save(path("out.bmp"));
-  struct stat st;
-  ASSERT_EQ(::stat(path("out.bmp").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_EQ(readFile(path("out.bmp")), m_new);
-  EXPECT_EQ(folderEntries(), std::vector<std::string>{"out.bmp"});
+// An existing output keeps its whole mode, the sticky and set-id bits included; a new one takes
+// what the umask leaves of 0666.
+TEST_F(NativeSave, KeepsTheOldFilesModeAndGivesANewOneTheUmasks) {
+  struct UmaskFor {
+    mode_t before = ::umask(022);
+    ~UmaskFor() { ::umask(before); }
+  } umaskFor;
+  struct ModeCase {
+    const char* label;
+    int before;  // -1: no output yet
+    mode_t after;
+  };
+  for (const ModeCase& c : {ModeCase{"a new output", -1, 0644}, ModeCase{"640", 0640, 0640},
+                            ModeCase{"sticky", 01640, 01640}, ModeCase{"set-user-id", 04750, 04750},
+                            ModeCase{"set-group-id", 02600, 02600}}) {
+    SCOPED_TRACE(c.label);
+    const std::string out = path(std::string(c.label) + ".bmp");
+    if (c.before >= 0) {
+      writeFile(out, m_old);
+      ASSERT_EQ(::chmod(out.c_str(), mode_t(c.before)), 0);
+    }
+    save(out);
+    struct stat st;
+    ASSERT_EQ(::stat(out.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.after);
+    EXPECT_EQ(readFile(out), m_new);
+  }
+  EXPECT_EQ(folderEntries(), (std::vector<std::string>{"640.bmp", "a new output.bmp", "set-group-id.bmp",
+                                                       "set-user-id.bmp", "sticky.bmp"}));
 }
 
 TEST_F(NativeSave, AHardLinkIsWrittenInPlaceAndBothNamesShowTheNewBytes) {
@@ -65,131 +86,64 @@ TEST_F(NativeSave, ASymbolicLinkStaysALinkAndItsTargetTakesTheNewBytes) {
   EXPECT_EQ(folderEntries(), (std::vector<std::string>{"s.bmp", "target.bmp"}));
 }
 
-enum class Call { open, write, fsync, fchmod, fallocate, ftruncate, close, rename, unlink };
-
-// The system's calls, but the one named in the fault fails with its errno from its n-th use on,
-// failures times in a row.
-struct Fault {
-  Call call;
-  int error;
-  int from = 1;  // the use that fails first
-  int failures = 1000;
-};
-
-// The real calls on the real disk, with faults, and the order of the calls, each with the name of
-// the file it works on.
-class FaultyCalls : public SaveCalls {
-public:
-  explicit FaultyCalls(std::vector<Fault> faults = {}) : m_faults(std::move(faults)) {}
-
-  std::vector<std::string> order;  // "fsync out.bmp", "rename .tessaly-….tmp out.bmp", ...
-  std::map<Call, int> uses;
-
-  int open(const char* path, int flags, mode_t mode) override {
-    if (trips(Call::open, "open", fs::path(path).filename().string())) return -1;
-    const int fd = SaveCalls::open(path, flags, mode);
-    if (fd >= 0) m_names[fd] = fs::path(path).filename().string();
-    return fd;
-  }
-  ssize_t write(int fd, const void* data, std::size_t count) override {
-    return trips(Call::write, "write", m_names[fd]) ? -1 : SaveCalls::write(fd, data, count);
-  }
-  int fsync(int fd) override { return trips(Call::fsync, "fsync", m_names[fd]) ? -1 : SaveCalls::fsync(fd); }
-  int fchmod(int fd, mode_t mode) override {
-    return trips(Call::fchmod, "fchmod", m_names[fd]) ? -1 : SaveCalls::fchmod(fd, mode);
-  }
-  int fallocate(int fd, off_t offset, off_t length) override {
-    return trips(Call::fallocate, "fallocate", m_names[fd]) ? m_error : SaveCalls::fallocate(fd, offset, length);
-  }
-  int ftruncate(int fd, off_t length) override {
-    return trips(Call::ftruncate, "ftruncate", m_names[fd]) ? -1 : SaveCalls::ftruncate(fd, length);
-  }
-  // A close that fails still closes, as close(2) does.
-  int close(int fd) override {
-    const bool fails = trips(Call::close, "close", m_names[fd]);
-    SaveCalls::close(fd);
-    if (!fails) return 0;
-    errno = m_error;
-    return -1;
-  }
-  int rename(const char* from, const char* to) override {
-    const std::string names = fs::path(from).filename().string() + " " + fs::path(to).filename().string();
-    return trips(Call::rename, "rename", names) ? -1 : SaveCalls::rename(from, to);
-  }
-  int unlink(const char* path) override {
-    return trips(Call::unlink, "unlink", fs::path(path).filename().string()) ? -1 : SaveCalls::unlink(path);
-  }
-
-private:
-  bool trips(Call call, const char* verb, const std::string& name) {
-    order.push_back(std::string(verb) + " " + name);
-    const int use = ++uses[call];
-    for (const Fault& f : m_faults) {
-      if (f.call == call && use >= f.from && use < f.from + f.failures) {
-        m_error = f.error;
-        errno = f.error;
-        return true;
-      }
-    }
-    return false;
-  }
-
-  std::vector<Fault> m_faults;
-  int m_error = 0;
-  std::map<int, std::string> m_names;  // descriptor → file name, for the order
-};
-
-bool isTemporaryName(const std::string& name) {
-  return name.rfind(".tessaly-", 0) == 0 && name.size() > 13 && name.compare(name.size() - 4, 4, ".tmp") == 0;
-}
-
 enum class Output { none, plain, hardLink };
-// In place, a failure after the writes leaves what was written: the new bytes, told as a failure.
-enum class Ends { newInPlace, oldKept, leftover, writtenInPlace };
+// What the disk shows afterwards: the new bytes under the name (no error); the old file as it was,
+// perhaps with the layer's own file left beside it; or, in place, the output changed.
+enum class Ends { newInPlace, oldKept, leftover, changedInPlace };
 
 struct Case {
   const char* label;
-  std::vector<Fault> faults;
+  std::vector<CallFault> faults;
   Output output;
   Ends ends;
   FileErrorCause cause;
   long error;
-  bool kept;  // the error says that the old file is kept
 };
 
+// Each row is one save of 5,000 new bytes over a file of 3 ("old"), in two writes of 3,000 and
+// 2,000. Whatever fails, the error tells the disk as it is: kept exactly where the old file is
+// there as it was, damaged exactly where it was written into, and the leftover by its name.
 TEST_F(NativeSave, EachFailingCallEndsInAStateTheErrorTells) {
   using C = FileErrorCause;
-  const auto New = Ends::newInPlace, Old = Ends::oldKept, Left = Ends::leftover;
+  const auto New = Ends::newInPlace, Old = Ends::oldKept, Left = Ends::leftover, Changed = Ends::changedInPlace;
   const auto None = Output::none, Plain = Output::plain, Linked = Output::hardLink;
   const Case cases[] = {
-      {"nothing fails", {}, Plain, New, C::generic, 0, false},
-      {"no old file", {}, None, New, C::generic, 0, false},
-      {"a hard link, nothing fails", {}, Linked, New, C::generic, 0, false},
-      {"the new file cannot be made: full", {{Call::open, ENOSPC}}, Plain, Old, C::diskFull, ENOSPC, false},
-      {"the new file cannot be made: the device", {{Call::open, EIO}}, Plain, Old, C::hardIO, EIO, false},
-      {"the folder takes no new file, no old one", {{Call::open, EACCES}}, None, Old, C::accessDenied, EACCES, false},
-      {"the folder takes no new file: in place", {{Call::open, EACCES, 1, 1}}, Plain, New,
-       C::generic, 0, false},
-      {"the mode refused", {{Call::fchmod, EPERM}}, Plain, Old, C::accessDenied, EPERM, false},
-      {"full at the second write", {{Call::write, ENOSPC, 2}}, Plain, Old, C::diskFull, ENOSPC, false},
-      {"the device fails at a write, no old file", {{Call::write, EIO}}, None, Old, C::hardIO, EIO, false},
-      {"the fsync fails", {{Call::fsync, EIO}}, Plain, Old, C::hardIO, EIO, false},
-      {"the close fails", {{Call::close, EIO}}, Plain, Old, C::hardIO, EIO, false},
-      {"the rename refused", {{Call::rename, EACCES}}, Plain, Old, C::accessDenied, EACCES, true},
-      {"the rename: the output busy", {{Call::rename, EBUSY}}, Plain, Old, C::sharingViolation, EBUSY, true},
-      {"the rename refused, no old file", {{Call::rename, EACCES}}, None, Old, C::accessDenied, EACCES, false},
-      {"the folder's fsync fails after the rename", {{Call::fsync, EIO, 2}}, Plain, New, C::generic, 0, false},
+      {"nothing fails", {}, Plain, New, C::generic, 0},
+      {"no old file", {}, None, New, C::generic, 0},
+      {"a hard link, nothing fails", {}, Linked, New, C::generic, 0},
+      {"the new file cannot be made: full", {{Call::open, ENOSPC}}, Plain, Old, C::diskFull, ENOSPC},
+      {"the new file cannot be made: the device", {{Call::open, EIO}}, Plain, Old, C::hardIO, EIO},
+      {"the folder takes no new file, no old one", {{Call::open, EACCES}}, None, Old, C::accessDenied, EACCES},
+      {"the folder takes no new file: in place", {{Call::open, EACCES, 1, 1}}, Plain, New, C::generic, 0},
+      {"the folder takes no new file, nor the old file a write", {{Call::open, EACCES}}, Plain, Old, C::accessDenied,
+       EACCES},
+      {"the mode refused", {{Call::fchmod, EPERM}}, Plain, Old, C::accessDenied, EPERM},
+      {"full at the second write", {{Call::write, ENOSPC, 2}}, Plain, Old, C::diskFull, ENOSPC},
+      {"the device fails at a write, no old file", {{Call::write, EIO}}, None, Old, C::hardIO, EIO},
+      {"the fsync fails", {{Call::fsync, EIO}}, Plain, Old, C::hardIO, EIO},
+      {"the close fails", {{Call::close, EIO}}, Plain, Old, C::hardIO, EIO},
+      {"the rename refused", {{Call::rename, EACCES}}, Plain, Old, C::accessDenied, EACCES},
+      {"the rename: the output busy", {{Call::rename, EBUSY}}, Plain, Old, C::sharingViolation, EBUSY},
+      {"the rename refused, no old file", {{Call::rename, EACCES}}, None, Old, C::accessDenied, EACCES},
+      {"the folder's fsync fails after the rename", {{Call::fsync, EIO, 2}}, Plain, New, C::generic, 0},
       {"the rename and the delete refused", {{Call::rename, EIO}, {Call::unlink, EACCES}}, Plain, Left, C::hardIO,
-       EIO, true},
+       EIO},
+      {"the rename refused, the delete pretended", {{Call::rename, EPERM}, {Call::unlink, 0}}, Plain, Left,
+       C::accessDenied, EPERM},
       {"full at a write, the delete refused", {{Call::write, ENOSPC, 2}, {Call::unlink, EBUSY}}, Plain, Left,
-       C::diskFull, ENOSPC, false},
+       C::diskFull, ENOSPC},
       {"the mode refused, the delete refused", {{Call::fchmod, EPERM}, {Call::unlink, EIO}}, Plain, Left,
-       C::accessDenied, EPERM, false},
-      {"a hard link, no room for the new length", {{Call::fallocate, ENOSPC}}, Linked, Old, C::diskFull, ENOSPC,
-       false},
-      {"a hard link on a file system without fallocate", {{Call::fallocate, EOPNOTSUPP}}, Linked, New, C::generic, 0,
-       false},
-      {"a hard link, the fsync fails", {{Call::fsync, EIO}}, Linked, Ends::writtenInPlace, C::hardIO, EIO, false},
+       C::accessDenied, EPERM},
+      {"a hard link, no room for the new length", {{Call::fallocate, ENOSPC}}, Linked, Old, C::diskFull, ENOSPC},
+      {"a hard link on a file system without fallocate", {{Call::fallocate, EOPNOTSUPP}}, Linked, New, C::generic,
+       0},
+      {"a hard link without fallocate, full at the first write", {{Call::fallocate, EOPNOTSUPP}, {Call::write, ENOSPC}},
+       Linked, Old, C::diskFull, ENOSPC},
+      {"a hard link, the first write fails: the reserve taken back", {{Call::write, EIO}}, Linked, Old, C::hardIO, EIO},
+      {"a hard link, the first write fails and the reserve stays", {{Call::write, EIO}, {Call::ftruncate, EIO}},
+       Linked, Changed, C::hardIO, EIO},
+      {"a hard link, the second write fails", {{Call::write, EIO, 2}}, Linked, Changed, C::hardIO, EIO},
+      {"a hard link, the fsync fails", {{Call::fsync, EIO}}, Linked, Changed, C::hardIO, EIO},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -201,7 +155,7 @@ TEST_F(NativeSave, EachFailingCallEndsInAStateTheErrorTells) {
       ASSERT_EQ(::link(out.c_str(), other.c_str()), 0);
     }
 
-    FaultyCalls calls(c.faults);
+    FaultySaveCalls calls(c.faults);
     bool raised = false;
     try {
       NativeFileLayer files(calls);
@@ -216,13 +170,14 @@ TEST_F(NativeSave, EachFailingCallEndsInAStateTheErrorTells) {
       EXPECT_EQ(e.cause(), c.cause);
       EXPECT_EQ(e.osError(), c.error);
       EXPECT_EQ(e.fileName(), out.string()) << "the error names the output";
-      EXPECT_EQ(e.outputKept(), c.kept);
+      EXPECT_EQ(e.outputKept(), c.output != Output::none && (c.ends == Old || c.ends == Left)) << "kept";
+      EXPECT_EQ(e.outputDamaged(), c.ends == Changed) << "damaged";
       std::vector<std::string> beside;
       for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
         if (name != "out.bmp" && name != "other.bmp") beside.push_back(name);
       }
-      if (c.ends == Ends::leftover) {
+      if (c.ends == Left) {
         ASSERT_EQ(beside.size(), 1u);
         EXPECT_TRUE(isTemporaryName(beside[0])) << beside[0];
         EXPECT_EQ(e.leftover(), (folder / beside[0]).string()) << "the error names what is left";
@@ -231,18 +186,19 @@ TEST_F(NativeSave, EachFailingCallEndsInAStateTheErrorTells) {
         EXPECT_EQ(e.leftover(), "");
       }
     }
-    EXPECT_EQ(raised, c.ends != Ends::newInPlace);
-    const Bytes expected = c.ends == Ends::newInPlace || c.ends == Ends::writtenInPlace ? m_new : m_old;
-    if (c.output == Output::none && c.ends != Ends::newInPlace) {
+    EXPECT_EQ(raised, c.ends != New);
+    if (c.output == Output::none && c.ends != New) {
       EXPECT_FALSE(fs::exists(out));
+    } else if (c.ends == Changed) {
+      EXPECT_NE(readFile(out), m_old) << "told damaged, and changed";
     } else {
-      EXPECT_EQ(readFile(out), expected) << "byte for byte";
+      EXPECT_EQ(readFile(out), c.ends == New ? m_new : m_old) << "byte for byte";
     }
     if (c.output == Output::hardLink) {
-      EXPECT_EQ(readFile(other), expected) << "the other name";
+      EXPECT_EQ(readFile(other), readFile(out)) << "the other name";
       EXPECT_EQ(fs::hard_link_count(out), 2u);
     }
-    if (c.ends == Ends::newInPlace) {
+    if (c.ends == New) {
       std::vector<std::string> names, expectedNames = {"out.bmp"};
       for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
       std::sort(names.begin(), names.end());
@@ -255,28 +211,32 @@ TEST_F(NativeSave, EachFailingCallEndsInAStateTheErrorTells) {
 // The bytes are on the disk before the new file takes the output's name, and the name itself is
 // made durable after: a crash leaves the old picture or the whole new one under the name.
 TEST_F(NativeSave, TheNewFileIsSyncedBeforeTheRenameAndTheFolderAfterIt) {
-  writeFile(path("out.bmp"), m_old);
-  FaultyCalls calls;
-  NativeFileLayer files(calls);
-  const auto replacement = files.createReplacement(path("out.bmp"));
-  replacement->write(m_new.data(), m_new.size());
-  replacement->close();
-  replacement->putInPlace();
+  for (const bool callerCloses : {true, false}) {
+    SCOPED_TRACE(callerCloses ? "closed by the caller" : "closed by putInPlace");
+    writeFile(path("out.bmp"), m_old);
+    FaultySaveCalls calls;
+    NativeFileLayer files(calls);
+    const auto replacement = files.createReplacement(path("out.bmp"));
+    replacement->write(m_new.data(), m_new.size());
+    if (callerCloses) replacement->close();
+    replacement->putInPlace();
+    EXPECT_EQ(readFile(path("out.bmp")), m_new);
 
-  ASSERT_GE(calls.order.size(), 2u);
-  const std::string temporary = calls.order.front().substr(5);  // "open <name>"
-  ASSERT_TRUE(isTemporaryName(temporary)) << temporary;
-  const auto at = [&](const std::string& call) {
-    return std::find(calls.order.begin(), calls.order.end(), call) - calls.order.begin();
-  };
-  const auto rename = at("rename " + temporary + " out.bmp");
-  const std::string folder = m_folder.filename().string();
-  ASSERT_LT(rename, calls.order.size());
-  EXPECT_LT(at("fsync " + temporary), rename) << "synced before the rename";
-  EXPECT_LT(at("write " + temporary), at("fsync " + temporary));
-  EXPECT_LT(at("close " + temporary), rename);
-  EXPECT_GT(at("fsync " + folder), rename) << "the folder synced after the rename";
-  EXPECT_LT(at("fsync " + folder), calls.order.size());
+    ASSERT_GE(calls.order.size(), 2u);
+    const std::string temporary = calls.order.front().substr(5);  // "open <name>"
+    ASSERT_TRUE(isTemporaryName(temporary)) << temporary;
+    const auto at = [&](const std::string& call) {
+      return std::find(calls.order.begin(), calls.order.end(), call) - calls.order.begin();
+    };
+    const auto rename = at("rename " + temporary + " out.bmp");
+    const std::string folder = m_folder.filename().string();
+    ASSERT_LT(rename, calls.order.size());
+    EXPECT_LT(at("fsync " + temporary), rename) << "synced before the rename";
+    EXPECT_LT(at("write " + temporary), at("fsync " + temporary));
+    EXPECT_LT(at("close " + temporary), rename);
+    EXPECT_GT(at("fsync " + folder), rename) << "the folder synced after the rename";
+    EXPECT_LT(at("fsync " + folder), calls.order.size());
+  }
 }
 
 }  // namespace
