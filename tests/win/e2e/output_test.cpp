@@ -21,14 +21,6 @@ const wchar_t kDiskFullAfterName[] = L" の書き込み中にディスクがい�
 const wchar_t kNotAFileAfterName[] = L" はファイルではないため、使えません。";
 const wchar_t kProgramFileAfterName[] =
     L" はテサリーが使うファイルのため、保存先にできません。別の名前を付けて保存してください。";
-const std::vector<std::uint8_t> kOld = {'o', 'l', 'd'};
-
-std::vector<std::wstring> NamesIn(const fs::path& folder) {
-  std::vector<std::wstring> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().wstring());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // "作成" with a device's name typed into the save dialog, the overwrite question answered yes
 // where the dialog asks it (it may take the device for a file that exists); returns once the
@@ -74,7 +66,7 @@ void ExpectNotAFile(Tessaly& t, const std::wstring& shownAs) {
 TEST(Output, CompositeOverAnExistingFileReplacesItWholeAndLeavesNothingBeside) {
   const fs::path dir = FreshWorkDir(L"replace");
   const fs::path out = dir / L"出力.bmp";
-  WriteFileBytes(out, kOld);
+  WriteFileBytes(out, kOldContent);
   Tessaly t = Tessaly::StartLoaded(dir);
   t.ComposeOver(out);
   ExpectNothingShown(t);
@@ -136,7 +128,7 @@ void PicturesBesideOut(const fs::path& dir, KeptRun& run) {
   run.background = dir / L"背景.bmp", run.insert = dir / L"挿入.bmp", run.out = dir / L"out.bmp";
   fs::copy_file(Picture(L"background.bmp"), run.background);
   fs::copy_file(Picture(L"insert.bmp"), run.insert);
-  WriteFileBytes(run.out, kOld);
+  WriteFileBytes(run.out, kOldContent);
 }
 
 // A picture cut to its first keep bytes once it was accepted.
@@ -182,7 +174,7 @@ KeptCase FullDisk(const char* name, const wchar_t* driveVariable, const wchar_t*
             fs::remove_all(disk, ignored);
             fs::create_directories(disk);
             run.out = run.named = disk / L"out.bmp";
-            WriteFileBytes(run.out, kOld);
+            WriteFileBytes(run.out, kOldContent);
             run.afterName = kDiskFullAfterName;
             run.screenshot = screenshot;
           }};
@@ -304,9 +296,9 @@ TEST(Output, TheLargeMaskRefusedAsTheOutputStillGivesTheLargeComposite) {
 TEST(Output, WhatTheOutputIsStaysWhatItWas) {
   const fs::path dir = FreshWorkDir(L"what-it-is");
   const fs::path hidden = dir / L"hidden.bmp", linked = dir / L"linked.bmp", other = dir / L"other-name.bmp";
-  WriteFileBytes(hidden, kOld);
+  WriteFileBytes(hidden, kOldContent);
   ASSERT_TRUE(::SetFileAttributesW(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN));
-  WriteFileBytes(linked, kOld);
+  WriteFileBytes(linked, kOldContent);
   ASSERT_TRUE(::CreateHardLinkW(other.c_str(), linked.c_str(), nullptr));
   const auto composite =
       ExpectedComposite(Picture(L"background.bmp"), MaskOf(DistDir(), kMedium), Picture(L"insert.bmp"));
@@ -344,7 +336,7 @@ TEST(Output, ASymbolicLinkOfTheUnixSideStaysALink) {
 TEST(Output, AReaderOfTheOutputsNameNeverFindsItMissing) {
   const fs::path dir = FreshWorkDir(L"polled");
   const fs::path out = dir / L"out.bmp";
-  WriteFileBytes(out, kOld);
+  WriteFileBytes(out, kOldContent);
   std::atomic<bool> stop{false};
   std::atomic<long> looks{0}, missing{0};
   std::thread reader([&] {
@@ -391,7 +383,7 @@ TEST(Output, AKillAtAnyMomentOfTheSaveLeavesTheOldPictureOrTheNewOneWhole) {
     SCOPED_TRACE(m.label);
     const fs::path dir = FreshWorkDir(L"killed");
     const fs::path out = dir / L"out.bmp";
-    WriteFileBytes(out, kOld);
+    WriteFileBytes(out, kOldContent);
     Tessaly t = Tessaly::StartLoaded(dir);
     HWND save = t.OpenSaveDialog();
     ChooseFile(save, out);
@@ -411,7 +403,7 @@ TEST(Output, AKillAtAnyMomentOfTheSaveLeavesTheOldPictureOrTheNewOneWhole) {
     t.process.Kill();
 
     const std::vector<std::uint8_t> left = ReadFileBytes(out);  // fails where out.bmp is gone
-    EXPECT_TRUE(left == kOld || left == composite) << left.size() << " bytes, neither picture";
+    EXPECT_TRUE(left == kOldContent || left == composite) << left.size() << " bytes, neither picture";
     std::vector<std::wstring> beside = NamesIn(dir);
     std::erase(beside, std::wstring(L"out.bmp"));
     // A kill may leave the new file behind, as the help says; nothing else.
