@@ -33,6 +33,7 @@ struct SaveRemains {
   bool outputKept = false;     // the file it was to replace is under its name as it was
   bool outputDamaged = false;  // it wrote into that file itself and stopped after the first old byte
   std::string leftover;        // a file of the save's own that it could not delete; empty where none
+  std::string output;          // the name of the file it was to replace, as its own failures name it
 };
 
 class FileError : public std::exception {
@@ -54,11 +55,14 @@ public:
   // A file the save made and could not delete afterwards; empty where none is left.
   const std::string& leftover() const noexcept { return m_leftover; }
   void setLeftover(std::string name) { m_leftover = std::move(name); }
-  // All three at once, from the save that the failure ended.
+  // The file the save was to replace: the one named above where the failure was the save's own.
+  const std::string& outputName() const noexcept { return m_output.empty() ? m_fileName : m_output; }
+  // All of them at once, from the save that the failure ended (another file's failure among them).
   void tell(const SaveRemains& remains) {
     m_outputKept = remains.outputKept;
     m_outputDamaged = remains.outputDamaged;
     m_leftover = remains.leftover;
+    m_output = remains.output;
   }
 
 private:
@@ -68,6 +72,7 @@ private:
   bool m_outputKept = false;
   bool m_outputDamaged = false;
   std::string m_leftover;
+  std::string m_output;
 };
 
 // A short English name of the cause ("file not found", "sharing violation", ...), for tools.

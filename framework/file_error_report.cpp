@@ -43,8 +43,8 @@ std::wstring AfxFileErrorText(const tessaly::FileError& error) {
                           ? AfxNamingText(CauseText(error.cause()), kUnnamedFile, kTextCodePage)
                           : AfxNamingText(CauseText(error.cause()), error.fileName());
   // What a failed save left on the disk, each on a line of its own.
-  if (error.outputKept()) text += L"\n" + AfxNamingText(kOutputKeptText, error.fileName());
-  if (error.outputDamaged()) text += L"\n" + AfxNamingText(kOutputDamagedText, error.fileName());
+  if (error.outputKept()) text += L"\n" + AfxNamingText(kOutputKeptText, error.outputName());
+  if (error.outputDamaged()) text += L"\n" + AfxNamingText(kOutputDamagedText, error.outputName());
   if (!error.leftover().empty()) text += L"\n" + AfxNamingText(kLeftoverText, error.leftover());
   return text;
 }

@@ -415,6 +415,10 @@ tessaly::SaveRemains CFileSave::Abandon() noexcept {
   const bool untouched = !m_inPlace || (!m_overwriting && takenBack);
   m_remains.outputKept = m_existed && untouched;
   m_remains.outputDamaged = !untouched;
+  try {
+    m_remains.output = m_reportName;
+  } catch (...) {  // no memory left: the report names the failure's file instead
+  }
   if (!m_temporaryPath.empty() &&
       !Retried(m_calls, Held::sharingOrAccess, [&] { return m_calls.DeleteFileAt(m_temporaryPath); })) {
     try {

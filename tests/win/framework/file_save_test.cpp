@@ -545,12 +545,12 @@ TEST(FileSave, AnotherFailureDuringTheSaveEndsInAStateTheReportTells) {
     for (const std::wstring& name : names) std::erase(beside, name);
     ASSERT_EQ(beside.size(), r.leftover ? 1u : 0u);
 
-    // As the blend run reports it: the input's cause and name, then the save's remains.
+    // As the blend run reports it: the input's cause and name, then what the save left of the output.
     tessaly::FileError error(FileErrorCause::hardIO, ERROR_IO_DEVICE, "C:\\in.bmp");
     error.tell(remains);
     std::wstring report = CauseSentence(FileErrorCause::hardIO, L"C:\\in.bmp");
-    if (r.kept) report += KeptSentence(L"C:\\in.bmp");
-    if (r.damaged) report += DamagedSentence(L"C:\\in.bmp");
+    if (r.kept) report += KeptSentence(out.wstring());
+    if (r.damaged) report += DamagedSentence(out.wstring());
     if (r.leftover) report += LeftoverSentence((dir / beside[0]).wstring());
     EXPECT_EQ(ReportOf(error), report);
   }
