@@ -214,20 +214,11 @@ BOOL CSaveCalls::SetAttributes(const std::wstring& path, DWORD attributes) {
   return ::SetFileAttributesW(path.c_str(), attributes);
 }
 
-BOOL CSaveCalls::CopySecurity(const std::wstring& from, const std::wstring& to) {
+BOOL CSaveCalls::SameAccessRules(const std::wstring& from, const std::wstring& to) {
   std::vector<BYTE> old = SecurityOf(from), made = SecurityOf(to);
   if (old.empty() || made.empty()) return FALSE;
-  const std::vector<BYTE> wanted = DaclBytes(old);
-  if (wanted.empty()) return FALSE;  // no DACL is access for everyone: never given to a new file
-  // The usual case: both take the folder's inherited entries, and nothing needs to be given.
-  if (DaclBytes(made) == wanted) return TRUE;
-  // The owner needs a privilege where it is not the program's user: then the entries alone.
-  if (!::SetFileSecurityW(to.c_str(), OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, old.data()) &&
-      !::SetFileSecurityW(to.c_str(), DACL_SECURITY_INFORMATION, old.data()))
-    return FALSE;
-  // A system that maps the entries onto something else (Wine onto a Unix mode) has not given them.
-  made = SecurityOf(to);
-  return !made.empty() && DaclBytes(made) == wanted;
+  const std::vector<BYTE> rules = DaclBytes(old);
+  return !rules.empty() && DaclBytes(made) == rules;  // no DACL is access for everyone: never taken for the same
 }
 
 BOOL CSaveCalls::MoveReplacing(const std::wstring& from, const std::wstring& to) {
@@ -287,8 +278,9 @@ bool CFileSave::CreateBeside(const std::wstring& path) {
     if (code == ERROR_ACCESS_DENIED && m_existed) return false;
     Fail(code);
   }
-  // A new file takes the folder's rules, which may let more people read it than the old file did.
-  if (!m_existed || m_calls.CopySecurity(m_path, m_temporaryPath)) return true;
+  // A new file takes the folder's inherited rules, which may let more people read it than the old
+  // file's own did.
+  if (!m_existed || m_calls.SameAccessRules(m_path, m_temporaryPath)) return true;
   HANDLE file = m_file;
   m_file = INVALID_HANDLE_VALUE;
   m_calls.CloseFile(file);

@@ -10,9 +10,11 @@
 // Begin refuses an output that has the read-only attribute, whatever account the program runs
 // under. Then one condition (Begin) chooses between two ways of writing:
 //  - beside: into a new file of the output's folder, ~tessaly-XXXXXXXX.tmp, created with
-//    CREATE_NEW so that it never replaces a file that is there. Where an output was there, the
-//    new file is at once given the old one's DACL and, where the system lets, its owner, before
-//    anything is written. Commit flushes and closes it, gives it the old file's creation time and
+//    CREATE_NEW so that it never replaces a file that is there. A save never widens who may read
+//    the file: where an output was there, the new file goes on only if it has the old one's DACL
+//    (both inherit their folder's entries, as most files do); nothing is given to it, as a DACL
+//    given is not always kept as given (Wine maps it onto a Unix mode: 600 comes back 770). Commit
+//    flushes and closes it, gives it the old file's creation time and
 //    its attributes kKeptAttributes (and marks it for backup, as every new file is), and renames
 //    it over the output in one MoveFileExW (MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH),
 //    which the file system does at once. Never through a backup name: that is two renames, and
@@ -20,8 +22,9 @@
 //  - in place: where a rename would break what the output is, into the output itself: a file
 //    with more than one name; a symbolic link or mount point by its reparse tag; a name that
 //    resolves to another file's (a link of the Unix side seen through Wine); a folder that takes
-//    no new file while the output in it may be written; an output whose access rules the new
-//    file cannot be given. Any other reparse point (a synced folder's cloud file, a deduplicated
+//    no new file while the output in it may be written; an output whose DACL is not the one a new
+//    file takes (its own entries, a protected DACL), which keeps its rules and owner so. Any other
+//    reparse point (a synced folder's cloud file, a deduplicated
 //    file) and a plain file reached through a junction in its folder go beside. Reserve() first
 //    writes the file out to its new length past its old end, so that a full disk is found before
 //    any old byte is overwritten; Commit sets the end, flushes and closes.
@@ -91,9 +94,8 @@ public:
   virtual BOOL SetCreationTime(HANDLE file, const FILETIME& created);
   virtual BOOL CloseFile(HANDLE file);
   virtual BOOL SetAttributes(const std::wstring& path, DWORD attributes);
-  // Gives to the DACL of from and, where the system lets, its owner; TRUE where to has that DACL
-  // afterwards (read back), FALSE where it cannot be read, given or kept as it was given.
-  virtual BOOL CopySecurity(const std::wstring& from, const std::wstring& to);
+  // Whether to has the DACL of from (GetFileSecurityW); FALSE also where either cannot be read.
+  virtual BOOL SameAccessRules(const std::wstring& from, const std::wstring& to);
   virtual BOOL MoveReplacing(const std::wstring& from, const std::wstring& to);
   // TRUE only where the file is gone afterwards: Wine can answer TRUE and keep the file (a folder
   // that takes no deletes, chattr +a).
@@ -148,8 +150,8 @@ private:
   bool RenameBreaks(const std::wstring& path);
   // The output's name resolves to another file's name: a link the system shows as no reparse point.
   bool LeadsElsewhere(const std::wstring& path);
-  // Makes the new file beside the output, with the old file's access rules; false where it must
-  // be written in place instead.
+  // Makes the new file beside the output; false where the output must be written in place instead
+  // (its folder takes no new file, or the new file would not have its access rules).
   bool CreateBeside(const std::wstring& path);
 
   CSaveCalls& m_calls;

@@ -99,9 +99,9 @@ public:
     givenAttributes = attributes;
     return !Trips(Call::attributes) && CSaveCalls::SetAttributes(path, attributes);
   }
-  BOOL CopySecurity(const std::wstring& from, const std::wstring& to) override {
+  BOOL SameAccessRules(const std::wstring& from, const std::wstring& to) override {
     writesBeforeSecurity = uses[Call::write];
-    return !Trips(Call::security) && CSaveCalls::CopySecurity(from, to);
+    return !Trips(Call::security) && CSaveCalls::SameAccessRules(from, to);
   }
   BOOL MoveReplacing(const std::wstring& from, const std::wstring& to) override {
     return !Trips(Call::move) && CSaveCalls::MoveReplacing(from, to);
@@ -275,8 +275,8 @@ TEST(FileSave, EachFailingCallEndsInAStateTheReportTells) {
       {"a folder that takes no new file", {{Call::create, denied}}, Plain, true, New, none, 0, false, 0, 0},
       {"a folder that takes no new file, no old file", {{Call::create, denied}}, None, false, Absent, refused, denied,
        false, 0, 0},
-      {"the access rules cannot be given", {{Call::security, denied}}, Plain, true, New, none, 0, false, 0, 0},
-      {"the access rules cannot be given, nor the new file deleted", {{Call::security, denied}, {Call::remove, denied}},
+      {"the new file would not have the old one's access rules", {{Call::security, denied}}, Plain, true, New, none, 0, false, 0, 0},
+      {"nor its access rules, nor can it be deleted", {{Call::security, denied}, {Call::remove, denied}},
        Plain, false, Kept, refused, denied, true, 0, 2 * again},
       // In place.
       {"in place, held for a moment at the open", {{Call::openOutput, sharing, 1, 2}}, Linked, true, New, none, 0,
@@ -460,35 +460,35 @@ TEST(FileSave, TheNewFileKeepsTheOldOnesAttributesAndCreationTimeAndIsMarkedForB
   EXPECT_EQ(winbench::ReadFileBytes(out), kNew);
 }
 
-TEST(FileSave, TheNewFileIsGivenTheOldOnesAccessRulesBeforeAnyWriteOrTheOutputIsWrittenInPlace) {
-  // Wine keeps no file security of its own (it maps a DACL onto the Unix mode): what is asked of
-  // the system is checked, and where it refuses, that the old file is written in place.
+TEST(FileSave, ANewFileWithoutTheOldOnesAccessRulesIsDroppedBeforeAnyWriteForTheOutputItself) {
+  // Wine keeps no file security of its own (it maps a DACL onto the Unix mode), and both files here
+  // have the DACL that the folder gives: the comparison is what the seam sees and answers.
   const fs::path dir = winbench::FreshWorkDir(L"save-security");
   const fs::path out = dir / L"out.bmp";
   winbench::WriteFileBytes(out, kOldContent);
   struct : FaultyCalls {
     std::wstring from, to;
-    BOOL CopySecurity(const std::wstring& f, const std::wstring& t) override {
+    BOOL SameAccessRules(const std::wstring& f, const std::wstring& t) override {
       from = f, to = t;
-      return FaultyCalls::CopySecurity(f, t);
+      return FaultyCalls::SameAccessRules(f, t);
     }
-  } carried;
-  ASSERT_FALSE(Save(carried, out).raised);
-  EXPECT_EQ(carried.from, out.wstring());
-  EXPECT_EQ(carried.to, carried.created) << "given to the new file";
-  EXPECT_EQ(carried.writesBeforeSecurity, 0) << "before anything is written";
-  EXPECT_EQ(carried.uses[Call::move], 1) << "then renamed";
+  } same;
+  ASSERT_FALSE(Save(same, out).raised);
+  EXPECT_EQ(same.from, out.wstring());
+  EXPECT_EQ(same.to, same.created) << "the new file's";
+  EXPECT_EQ(same.writesBeforeSecurity, 0) << "before anything is written";
+  EXPECT_EQ(same.uses[Call::move], 1) << "then renamed";
 
   const ULONGLONG identity = FileIndexOf(out);
-  FaultyCalls refused({{Call::security, ERROR_ACCESS_DENIED}});
-  const Outcome o = Save(refused, out);
+  FaultyCalls other({{Call::security, ERROR_SUCCESS}});
+  const Outcome o = Save(other, out);
   ASSERT_FALSE(o.raised);
   EXPECT_TRUE(o.inPlace);
   EXPECT_EQ(FileIndexOf(out), identity) << "the old file, with its own rules";
-  EXPECT_EQ(NamesIn(dir), std::vector<std::wstring>{L"out.bmp"});
-  EXPECT_EQ(refused.writesBeforeSecurity, 0);
+  EXPECT_EQ(NamesIn(dir), std::vector<std::wstring>{L"out.bmp"}) << "the new file deleted";
+  EXPECT_EQ(other.writesBeforeSecurity, 0);
 
-  // A new output takes the folder's rules: nothing to give.
+  // A new output takes the folder's rules, as any new file there.
   FaultyCalls fresh;
   ASSERT_FALSE(Save(fresh, dir / L"new.bmp").raised);
   EXPECT_EQ(fresh.writesBeforeSecurity, -1);
