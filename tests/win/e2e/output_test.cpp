@@ -106,7 +106,7 @@ struct KeptRun {
   fs::path background = Picture(L"background.bmp"), insert = Picture(L"insert.bmp");
   fs::path out;                              // the output that was there
   std::function<void()> onceLoaded;          // the case made after the pictures were accepted
-  std::shared_ptr<void> held;                // a handle of another program, let go after the report
+  std::shared_ptr<void> held;                // what the case holds until the report is read
   fs::path named;                            // the file the report names
   const wchar_t* afterName = nullptr;        // what follows the name; nullptr: not looked at
   bool keptLine = false;                     // then the line that the output is kept
@@ -226,6 +226,9 @@ const KeptCase kKeptCases[] = {
      [](const fs::path& dir, KeptRun& run) {
        PicturesBesideOut(dir, run);
        ASSERT_TRUE(::SetFileAttributesW(run.out.c_str(), FILE_ATTRIBUTE_READONLY));
+       // Deletable again afterwards, so that the next run can empty the folder.
+       run.held.reset(static_cast<void*>(nullptr),
+                      [out = run.out](void*) { ::SetFileAttributesW(out.c_str(), FILE_ATTRIBUTE_NORMAL); });
        run.named = run.out;
        run.afterName = kAccessDeniedAfterName;
        run.keptLine = true;
