@@ -8,34 +8,35 @@
 // Abandon(), which the destructor calls, and which says the same.
 //
 // Begin refuses an output that has the read-only attribute, whatever account the program runs
-// under. Then one condition (Begin) chooses between two ways of writing:
+// under, and a symbolic link whose file is gone (as missing: a rename would put a plain file in
+// the link's place). Then one condition (Begin) chooses between two ways of writing:
 //  - beside: into a new file of the output's folder, ~tessaly-XXXXXXXX.tmp, created with
 //    CREATE_NEW so that it never replaces a file that is there. A save never widens who may read
 //    the file: where an output was there, the new file goes on only if it has the old one's DACL
 //    (both inherit their folder's entries, as most files do); nothing is given to it, as a DACL
-//    given is not always kept as given (Wine maps it onto a Unix mode: 600 comes back 770). Commit
-//    flushes and closes it, gives it the old file's creation time and
-//    its attributes kKeptAttributes (and marks it for backup, as every new file is), and renames
-//    it over the output in one MoveFileExW (MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH),
-//    which the file system does at once. Never through a backup name: that is two renames, and
-//    between them the output's name is empty.
+//    given is not always kept as given (Wine maps it onto a Unix mode: 600 comes back 770).
+//    Commit flushes and closes it, gives it the old file's creation time and its attributes
+//    kKeptAttributes (and marks it for backup, as every new file is), and renames it over the
+//    output in one MoveFileExW (MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH), which the
+//    file system does at once. Never through a backup name: that is two renames, and between them
+//    the output's name is empty.
 //  - in place: where a rename would break what the output is, into the output itself: a file
 //    with more than one name; a symbolic link or mount point by its reparse tag; a name that
 //    resolves to another file's (a link of the Unix side seen through Wine); a folder that takes
 //    no new file while the output in it may be written; an output whose DACL is not the one a new
-//    file takes (its own entries, a protected DACL), which keeps its rules and owner so. Any other
-//    reparse point (a synced folder's cloud file, a deduplicated
-//    file) and a plain file reached through a junction in its folder go beside. Reserve() first
-//    writes the file out to its new length past its old end, so that a full disk is found before
-//    any old byte is overwritten; Commit sets the end, flushes and closes.
+//    file takes (entries of its own, a protected DACL), which so keeps its rules and its owner.
+//    Any other reparse point (a synced folder's cloud file, a deduplicated file) and a plain file
+//    reached through a junction in its folder go beside. Reserve() first writes the file out to
+//    its new length past its old end, so that a full disk is found before any old byte is
+//    overwritten; Commit sets the end, flushes and closes.
 //
 // The states a save ends in, each what the report tells (the FileError's outputKept(),
 // outputDamaged() and leftover(), from tessaly::SaveRemains):
 //  1. Commit returned: the new content under the output's name, nothing beside it. No report.
-//  2. Kept: the output as it was, nothing beside it; the report tells the cause, names the output
-//     and says that it is kept. Every failure beside the output where one was there, and in place
-//     every failure before the first old byte is overwritten (the reserve taken back to the old
-//     length; where it cannot be, as 4).
+//  2. Kept: the output as it was, nothing beside it; the report tells the cause (naming the output,
+//     or the input whose failure ended the save) and says that the output is kept. Every failure
+//     beside the output where one was there, and in place every failure before the first old
+//     byte is overwritten (the reserve taken back to the old length; where it cannot be, as 4).
 //  3. No output: nothing under the name, nothing beside it; the report tells the cause and names
 //     the output. A failure beside the output where none was there.
 //  4. May be damaged: in place, a failure after the first old byte (a device that fails, a stick
