@@ -33,6 +33,7 @@ struct SaveRemains {
   bool outputKept = false;     // the file it was to replace is under its name as it was
   bool outputDamaged = false;  // it wrote into that file itself and stopped after the first old byte
   std::string leftover;        // a file of the save's own that it could not delete; empty where none
+  std::string output;          // the name of the file it was to replace, as its own failures name it
 };
 
 class FileError : public std::exception {
@@ -59,11 +60,12 @@ public:
   // a failed read of an input names none).
   const std::string& outputName() const noexcept { return m_outputName.empty() ? m_fileName : m_outputName; }
   void setOutputName(std::string name) { m_outputName = std::move(name); }
-  // All three at once, from the save that the failure ended.
+  // All of them at once, from the save that the failure ended (another file's failure among them).
   void tell(const SaveRemains& remains) {
     m_outputKept = remains.outputKept;
     m_outputDamaged = remains.outputDamaged;
     m_leftover = remains.leftover;
+    if (!remains.output.empty()) m_outputName = remains.output;
   }
 
 private:

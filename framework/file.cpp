@@ -20,6 +20,7 @@ FileErrorCause CFileException::OsErrorToCause(DWORD lOsError) {
     case ERROR_INVALID_DRIVE: case ERROR_BAD_NETPATH: case ERROR_BAD_NET_NAME:
     case ERROR_FILENAME_EXCED_RANGE: case ERROR_DIRECTORY: case ERROR_INVALID_PARAMETER:
     case ERROR_NOT_SAME_DEVICE:
+    case ERROR_CANT_RESOLVE_FILENAME:  // a symbolic link that leads back to itself
       return FileErrorCause::badPath;
     case ERROR_TOO_MANY_OPEN_FILES:
       return FileErrorCause::tooManyOpenFiles;

@@ -8,8 +8,9 @@
 
 // The text for a file error: the message of its cause with the file's name (in the ANSI code page,
 // as the program holds it) filled in, or the framework's word for an unnamed file where the
-// failing operation knew no name; for a failed save, a line that the file it was to replace is
-// kept, and one that names the file it left beside it, where it says so.
+// failing operation knew no name; then, for a failed save, each on a line of its own where the
+// error says so: that the file it was to replace (outputName()) is kept, or that it may be
+// damaged, and the name of the file it left beside it (the states of framework/file_replace.h).
 std::wstring AfxFileErrorText(const tessaly::FileError& error);
 
 // Shows the text in a message box owned by hwndOwner, with a stop icon and the application's

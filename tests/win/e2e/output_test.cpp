@@ -21,14 +21,6 @@ const wchar_t kDiskFullAfterName[] = L" の書き込み中にディスクがい�
 const wchar_t kNotAFileAfterName[] = L" は Windows が予約している名前か、ディスク上のファイルではないため、使えません。";
 const wchar_t kProgramFileAfterName[] =
     L" はテサリーが使うファイルのため、保存先にできません。別の名前を付けて保存してください。";
-const std::vector<std::uint8_t> kOld = {'o', 'l', 'd'};
-
-std::vector<std::wstring> NamesIn(const fs::path& folder) {
-  std::vector<std::wstring> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().wstring());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // "作成" with a device's name typed into the save dialog, the overwrite question answered yes
 // where the dialog asks it (it may take the device for a file that exists); returns once the
@@ -74,7 +66,7 @@ void ExpectNotAFile(Tessaly& t, const std::wstring& shownAs) {
 TEST(Output, CompositeOverAnExistingFileReplacesItWholeAndLeavesNothingBeside) {
   const fs::path dir = FreshWorkDir(L"replace");
   const fs::path out = dir / L"出力.bmp";
-  WriteFileBytes(out, kOld);
+  WriteFileBytes(out, kOldContent);
   Tessaly t = Tessaly::StartLoaded(dir);
   t.ComposeOver(out);
   ExpectNothingShown(t);
@@ -114,9 +106,10 @@ struct KeptRun {
   fs::path background = Picture(L"background.bmp"), insert = Picture(L"insert.bmp");
   fs::path out;                              // the output that was there
   std::function<void()> onceLoaded;          // the case made after the pictures were accepted
-  std::shared_ptr<void> held;                // a handle of another program, let go after the report
+  std::shared_ptr<void> held;                // what the case holds until the report is read
   fs::path named;                            // the file the report names
   const wchar_t* afterName = nullptr;        // what follows the name; nullptr: not looked at
+  bool keptLine = false;                     // then the line that the output is kept
   const wchar_t* messageCaption = nullptr;   // a plain message of this caption instead of the report
   const wchar_t* screenshot = nullptr;
   std::string skipped;                       // why the case cannot be made on this machine
@@ -130,13 +123,14 @@ struct KeptCase {
 
 const wchar_t kEndReachedAfterName[] = L" は途中で切れているか壊れているため、読み込めません。";
 const wchar_t kAccessDeniedAfterName[] = L" へのアクセスが拒否されました。";
+const wchar_t kKeptAfterName[] = L" は元のまま残っています。";
 
 // Background and insert copied into dir, and out.bmp there holding "old".
 void PicturesBesideOut(const fs::path& dir, KeptRun& run) {
   run.background = dir / L"背景.bmp", run.insert = dir / L"挿入.bmp", run.out = dir / L"out.bmp";
   fs::copy_file(Picture(L"background.bmp"), run.background);
   fs::copy_file(Picture(L"insert.bmp"), run.insert);
-  WriteFileBytes(run.out, kOld);
+  WriteFileBytes(run.out, kOldContent);
 }
 
 // A picture cut to its first keep bytes once it was accepted.
@@ -182,8 +176,9 @@ KeptCase FullDisk(const char* name, const wchar_t* driveVariable, const wchar_t*
             fs::remove_all(disk, ignored);
             fs::create_directories(disk);
             run.out = run.named = disk / L"out.bmp";
-            WriteFileBytes(run.out, kOld);
+            WriteFileBytes(run.out, kOldContent);
             run.afterName = kDiskFullAfterName;
+            run.keptLine = true;
             run.screenshot = screenshot;
           }};
 }
@@ -225,6 +220,18 @@ const KeptCase kKeptCases[] = {
          ASSERT_NE(held, INVALID_HANDLE_VALUE);
          run.held.reset(held, ::CloseHandle);
        };
+     }},
+    // Windows refuses to write it; Wine run as root would not, and the program refuses it itself.
+    {"ReadOnlyOutput",
+     [](const fs::path& dir, KeptRun& run) {
+       PicturesBesideOut(dir, run);
+       ASSERT_TRUE(::SetFileAttributesW(run.out.c_str(), FILE_ATTRIBUTE_READONLY));
+       // Deletable again afterwards, so that the next run can empty the folder.
+       run.held.reset(static_cast<void*>(nullptr),
+                      [out = run.out](void*) { ::SetFileAttributesW(out.c_str(), FILE_ATTRIBUTE_NORMAL); });
+       run.named = run.out;
+       run.afterName = kAccessDeniedAfterName;
+       run.keptLine = true;
      }},
     // The dialog asks whether to replace it; yes, and the program refuses to write over its input.
     {"BackgroundChosenAsOutput",
@@ -274,6 +281,9 @@ TEST_P(KeptOutput, IsReportedAndTheOutputKeepsItsBytes) {
     if (run.screenshot) Screenshot(box.window, run.screenshot);
     ExpectNamingMessageAndOk(box, run.named.wstring(), run.afterName, run.messageCaption);
     ExpectNothingShown(t);
+  } else if (run.keptLine) {
+    const std::wstring tail = run.afterName + run.out.wstring() + kKeptAfterName;
+    ExpectReportNaming(t, run.named, run.screenshot, tail.c_str());
   } else {
     ExpectReportNaming(t, run.named, run.screenshot, run.afterName);
   }
@@ -304,9 +314,9 @@ TEST(Output, TheLargeMaskRefusedAsTheOutputStillGivesTheLargeComposite) {
 TEST(Output, WhatTheOutputIsStaysWhatItWas) {
   const fs::path dir = FreshWorkDir(L"what-it-is");
   const fs::path hidden = dir / L"hidden.bmp", linked = dir / L"linked.bmp", other = dir / L"other-name.bmp";
-  WriteFileBytes(hidden, kOld);
+  WriteFileBytes(hidden, kOldContent);
   ASSERT_TRUE(::SetFileAttributesW(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN));
-  WriteFileBytes(linked, kOld);
+  WriteFileBytes(linked, kOldContent);
   ASSERT_TRUE(::CreateHardLinkW(other.c_str(), linked.c_str(), nullptr));
   const auto composite =
       ExpectedComposite(Picture(L"background.bmp"), MaskOf(DistDir(), kMedium), Picture(L"insert.bmp"));
@@ -325,26 +335,124 @@ TEST(Output, WhatTheOutputIsStaysWhatItWas) {
   EXPECT_EQ(NamesIn(dir), (std::vector<std::wstring>{L"hidden.bmp", L"linked.bmp", L"other-name.bmp"}));
 }
 
+// A folder of the work folder that the suite's wrapper (output-test.sh) made for this run, as the
+// Unix side alone can (links, modes, an append-only folder); empty where it made none.
+fs::path MadeByTheWrapper(const wchar_t* name) {
+  const fs::path dir = FolderFromEnvironment(L"TESSALY_WORK_DIR") / name;
+  if (fs::exists(dir / L"made")) return dir;
+  std::cout << "output-test.sh made no " << Utf8(name) << " for this run\n";
+  return fs::path();
+}
+
+// The report's text as the user reads it, the breaks of a long name aside.
+std::wstring ReportText(Tessaly& t) {
+  MessageBoxInfo report = t.WaitReport();
+  EXPECT_EQ(report.caption, kAppTitle);
+  EXPECT_TRUE(ShowsStopIcon(report));
+  std::wstring text = report.text;
+  std::erase(text, L'\n');
+  AnswerMessageBox(report, IDOK);
+  return text;
+}
+
 TEST(Output, ASymbolicLinkOfTheUnixSideStaysALink) {
-  // Made by the suite's wrapper: s.bmp -> target.bmp, which holds "old".
-  const fs::path dir = FolderFromEnvironment(L"TESSALY_WORK_DIR") / L"unix-link";
-  if (!fs::exists(dir / L"target.bmp")) {
-    std::cout << "no symbolic link was made for this run (output-test.sh makes it)\n";
-    GTEST_SKIP();
-  }
+  // s.bmp -> target.bmp, which holds "old".
+  const fs::path dir = MadeByTheWrapper(L"unix-link");
+  if (dir.empty()) GTEST_SKIP();
   Tessaly t = Tessaly::StartLoaded(FreshWorkDir(L"unix-link-run"));
   t.ComposeOver(dir / L"s.bmp");
   ExpectNothingShown(t);
   EXPECT_TRUE(IsComposite(dir / L"target.bmp", Picture(L"background.bmp"), MaskOf(DistDir(), kMedium),
                           Picture(L"insert.bmp")));
-  EXPECT_EQ(NamesIn(dir), (std::vector<std::wstring>{L"s.bmp", L"target.bmp"}));
+  EXPECT_EQ(NamesIn(dir), (std::vector<std::wstring>{L"made", L"s.bmp", L"target.bmp"}));
   // Whether s.bmp is still a link the wrapper reads after the run (Wine shows a link as its target).
+}
+
+TEST(Output, ALinkThatLeadsNowhereStaysALinkAndALoopIsToldByItsCause) {
+  // dangling.bmp -> gone.bmp, which is not there; loop.bmp -> loop.bmp. Wine lists neither in
+  // the folder: the wrapper checks after the run that both are still links and that gone.bmp was
+  // not made.
+  const fs::path dir = MadeByTheWrapper(L"links");
+  if (dir.empty()) GTEST_SKIP();
+  Tessaly t = Tessaly::StartLoaded(FreshWorkDir(L"links-run"));
+  const fs::path dangling = dir / L"dangling.bmp", loop = dir / L"loop.bmp";
+  t.Compose(dangling);
+  EXPECT_EQ(ReportText(t), dangling.wstring() + L" が見つかりません。" + dangling.wstring() + kKeptAfterName);
+  ExpectNothingShown(t);
+  t.Compose(loop);
+  EXPECT_EQ(ReportText(t), loop.wstring() + L" のパスの全部または一部が正しくありません。");
+  ExpectNothingShown(t);
+}
+
+TEST(Output, AFolderThatKeepsEveryFileHasTheLeftoverNamed) {
+  // An append-only folder (chattr +a) holding out.bmp: a new file can be made in it, but neither
+  // renamed over another nor deleted, though Wine says that the delete was done.
+  const fs::path dir = MadeByTheWrapper(L"append-only");
+  if (dir.empty()) GTEST_SKIP();
+  const fs::path out = dir / L"out.bmp";
+  Tessaly t = Tessaly::StartLoaded(FreshWorkDir(L"append-only-run"));
+  t.ComposeOver(out);
+  const std::wstring text = ReportText(t);
+  ExpectNothingShown(t);
+  std::vector<std::wstring> beside = NamesIn(dir);
+  std::erase(beside, std::wstring(L"out.bmp"));
+  std::erase(beside, std::wstring(L"made"));
+  ASSERT_EQ(beside.size(), 1u) << "the new file, left";
+  EXPECT_EQ(beside[0].compare(0, 9, L"~tessaly-"), 0) << Utf8(beside[0]);
+  EXPECT_EQ(text, out.wstring() + kAccessDeniedAfterName + out.wstring() + kKeptAfterName + L"作業用の一時ファイル " +
+                      (dir / beside[0]).wstring() + L" を削除できませんでした。このファイルは削除してかまいません。");
+  EXPECT_EQ(ReadFileBytes(out), kOldContent);
+}
+
+TEST(Output, ASaveNeverWidensWhoMayReadTheOutput) {
+  // Outputs of modes 644, 600 and 640 (this one owned by another user); the wrapper compares
+  // each one's mode and owner after the run with what they were.
+  const fs::path dir = MadeByTheWrapper(L"modes");
+  if (dir.empty()) GTEST_SKIP();
+  Tessaly t = Tessaly::StartLoaded(FreshWorkDir(L"modes-run"));
+  for (const wchar_t* name : {L"m644.bmp", L"m600.bmp", L"m640.bmp"}) {
+    SCOPED_TRACE(Utf8(name));
+    t.ComposeOver(dir / name);
+    ExpectNothingShown(t);
+    EXPECT_TRUE(IsComposite(dir / name, Picture(L"background.bmp"), MaskOf(DistDir(), kMedium), Picture(L"insert.bmp")));
+  }
+  EXPECT_EQ(NamesIn(dir), (std::vector<std::wstring>{L"m600.bmp", L"m640.bmp", L"m644.bmp", L"made"}));
+}
+
+TEST(Output, AMissingMaskCannotBeMadeUnderAnotherSpellingOfTheProgramsFolder) {
+  // The program copied to drive C:, which Wine keeps in its prefix, so that drive Z: reaches it too.
+  wchar_t prefix[MAX_PATH];
+  const DWORD prefixLength = ::GetEnvironmentVariableW(L"WINEPREFIX", prefix, MAX_PATH);
+  if (prefixLength == 0 || prefixLength >= MAX_PATH) GTEST_SKIP() << "not under Wine: no Z: form of drive C:";
+  const fs::path program = L"C:\\tessaly program copy";
+  std::error_code ignored;
+  fs::remove_all(program, ignored);
+  CopyDist(program);
+  fs::remove(program / L"m130.dat");
+  wchar_t shortName[MAX_PATH];
+  const DWORD shortLength = ::GetShortPathNameW(program.c_str(), shortName, MAX_PATH);
+  ASSERT_GT(shortLength, 0u);
+  const fs::path byShortName = std::wstring(shortName, shortLength);
+  ASSERT_NE(byShortName, program) << "the file system gives no short names";
+  const fs::path byZ = WindowsPath(std::wstring(prefix, prefixLength)) + L"\\drive_c\\tessaly program copy";
+
+  Tessaly t = Tessaly::StartLoaded(FreshWorkDir(L"missing-mask"), program);
+  for (const fs::path& folder : {byShortName, byZ}) {
+    SCOPED_TRACE(Utf8(folder.wstring()));
+    t.Compose(folder / L"m130.dat");
+    ExpectNamingMessageAndOk(t.WaitMessage(), (folder / L"m130.dat").wstring(), kProgramFileAfterName,
+                             kFileNameCaption);
+    ExpectNothingShown(t);
+    EXPECT_FALSE(fs::exists(program / L"m130.dat"));
+  }
+  t.process.Kill();
+  fs::remove_all(program, ignored);
 }
 
 TEST(Output, AReaderOfTheOutputsNameNeverFindsItMissing) {
   const fs::path dir = FreshWorkDir(L"polled");
   const fs::path out = dir / L"out.bmp";
-  WriteFileBytes(out, kOld);
+  WriteFileBytes(out, kOldContent);
   std::atomic<bool> stop{false};
   std::atomic<long> looks{0}, missing{0};
   std::thread reader([&] {
@@ -374,24 +482,49 @@ long long TemporarySize(const fs::path& folder) {
   return (static_cast<long long>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
 }
 
-TEST(Output, AKillAtAnyMomentOfTheSaveLeavesTheOldPictureOrTheNewOneWhole) {
+// Whether bytes are what a save in place that was stopped may leave of an output that held the
+// old content: the composite's first bytes, then what the reserve left past them (the rest of the
+// old bytes, then zeros up to the new length). Whole, old or new, is among them.
+bool PartlyWrittenInPlace(const std::vector<std::uint8_t>& bytes, const std::vector<std::uint8_t>& composite) {
+  if (bytes == kOldContent) return true;
+  if (bytes.size() != composite.size()) return false;
+  std::size_t at = std::mismatch(bytes.begin(), bytes.end(), composite.begin()).first - bytes.begin();
+  for (; at < bytes.size(); ++at)
+    if (bytes[at] != (at < kOldContent.size() ? kOldContent[at] : 0)) return false;
+  return true;
+}
+
+TEST(Output, AKillAtAnyMomentLeavesTheOutputWholeBesideItAndInPlaceAtWorstPartlyWritten) {
   const auto composite =
       ExpectedComposite(Picture(L"background.bmp"), MaskOf(DistDir(), kMedium), Picture(L"insert.bmp"));
   const long long whole = static_cast<long long>(kPictureFileSize);
-  // The moments, each a state of the save that the test sees, then a number of looks more: the
-  // new file begun, half-written, whole (flushed, closed, renamed in the moments after), gone.
+  // The moments, each a state of the save that the test sees, then a number of looks more. Beside
+  // the output: the new file begun, half-written, whole (flushed, closed, renamed in the moments
+  // after), gone. In place (an output with a second name): the output at its new length, which
+  // the reserve gives it before the first old byte is overwritten, and the writes after it.
   struct Moment {
     const char* label;
     long long size;  // the new file's size to wait for; -1: its being gone again
     int looksAfter;
+    bool inPlace = false;
   };
-  const Moment moments[] = {{"begun", 1, 0},  {"half", whole / 2, 0}, {"whole", whole, 0},
-                            {"whole, then", whole, 20}, {"whole, later", whole, 200}, {"renamed", -1, 0}};
+  const Moment moments[] = {{"begun", 1, 0},
+                            {"half", whole / 2, 0},
+                            {"whole", whole, 0},
+                            {"whole, then", whole, 20},
+                            {"whole, later", whole, 200},
+                            {"renamed", -1, 0},
+                            {"in place, reserved", whole, 0, true},
+                            {"in place, writing", whole, 20, true},
+                            {"in place, later", whole, 200, true}};
   for (const Moment& m : moments) {
     SCOPED_TRACE(m.label);
     const fs::path dir = FreshWorkDir(L"killed");
-    const fs::path out = dir / L"out.bmp";
-    WriteFileBytes(out, kOld);
+    const fs::path out = dir / L"out.bmp", other = dir / L"other.bmp";
+    WriteFileBytes(out, kOldContent);
+    if (m.inPlace) {
+      ASSERT_TRUE(::CreateHardLinkW(other.c_str(), out.c_str(), nullptr));
+    }
     Tessaly t = Tessaly::StartLoaded(dir);
     HWND save = t.OpenSaveDialog();
     ChooseFile(save, out);
@@ -411,9 +544,17 @@ TEST(Output, AKillAtAnyMomentOfTheSaveLeavesTheOldPictureOrTheNewOneWhole) {
     t.process.Kill();
 
     const std::vector<std::uint8_t> left = ReadFileBytes(out);  // fails where out.bmp is gone
-    EXPECT_TRUE(left == kOld || left == composite) << left.size() << " bytes, neither picture";
     std::vector<std::wstring> beside = NamesIn(dir);
     std::erase(beside, std::wstring(L"out.bmp"));
+    if (m.inPlace) {
+      // A kill during the writes may leave the output damaged: the new picture's first part over
+      // the old file; its other name shows the same bytes, and nothing is beside it.
+      EXPECT_TRUE(PartlyWrittenInPlace(left, composite)) << left.size() << " bytes";
+      EXPECT_EQ(ReadFileBytes(other), left);
+      EXPECT_EQ(beside, std::vector<std::wstring>{L"other.bmp"});
+      continue;
+    }
+    EXPECT_TRUE(left == kOldContent || left == composite) << left.size() << " bytes, neither picture";
     // A kill may leave the new file behind, as the help says; nothing else.
     EXPECT_LE(beside.size(), 1u);
     for (const std::wstring& name : beside) EXPECT_EQ(name.compare(0, 9, L"~tessaly-"), 0) << Utf8(name);

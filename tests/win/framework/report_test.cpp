@@ -71,6 +71,31 @@ TEST(FileErrorReport, TextsNameTheFileOrTheUnnamedWord) {
   for (const Case& c : cases) EXPECT_EQ(AfxFileErrorText(CFileException(c.cause, 1, c.name)), c.text);
 }
 
+TEST(FileErrorReport, AFailedSaveSaysWhatItLeftEachOnALineOfItsOwnAfterTheCause) {
+  struct Case {
+    tessaly::SaveRemains remains;
+    std::wstring text;
+  };
+  const std::wstring cause = L"Z:\\out.bmp の書き込み中にディスクがいっぱいになりました。";
+  const Case cases[] = {
+      {{true, false, "Z:\\~tessaly-0000002A.tmp", ""},
+       cause + L"\nZ:\\out.bmp は元のまま残っています。\n作業用の一時ファイル Z:\\~tessaly-0000002A.tmp "
+               L"を削除できませんでした。このファイルは削除してかまいません。"},
+      {{false, true, "", ""}, cause + L"\nZ:\\out.bmp は書き換えの途中でエラーになったため、壊れているおそれがあります。"},
+      {{false, false, "", ""}, cause},
+  };
+  for (const Case& c : cases) {
+    CFileException error(FileErrorCause::diskFull, ERROR_DISK_FULL, "Z:\\out.bmp");
+    error.tell(c.remains);
+    EXPECT_EQ(AfxFileErrorText(error), c.text);
+  }
+  // Another file's failure that ended the save: the cause names that file, the save's lines the output.
+  CFileException input(FileErrorCause::hardIO, ERROR_IO_DEVICE, "Z:\\in.bmp");
+  input.tell({true, false, "", "Z:\\out.bmp"});
+  EXPECT_EQ(AfxFileErrorText(input),
+            L"Z:\\in.bmp へのアクセス中にハードウェアの入出力エラーが発生しました。\nZ:\\out.bmp は元のまま残っています。");
+}
+
 TEST(FileDialogFailure, IsReportedWithItsCodeAndToldFromACancel) {
   // A structure of a size the system does not know: the dialog fails without showing.
   CFileDialog dialog(TRUE, "bmp", nullptr, OFN_HIDEREADONLY, "BMP File|*.bmp|");

@@ -68,4 +68,11 @@ unsigned LinksOf(const std::filesystem::path& file) {
   return known ? info.nNumberOfLinks : 0;
 }
 
+std::vector<std::wstring> NamesIn(const std::filesystem::path& folder) {
+  std::vector<std::wstring> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().wstring());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 }  // namespace winbench

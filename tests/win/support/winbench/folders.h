@@ -37,5 +37,9 @@ void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::ui
 // The number of names of a file (its hard links), as the system reports them; 0 where it cannot be
 // opened.
 unsigned LinksOf(const std::filesystem::path& file);
+// The names of the entries of folder, sorted.
+std::vector<std::wstring> NamesIn(const std::filesystem::path& folder);
+// The content of an output that was there before a save: what a kept output still holds.
+inline const std::vector<std::uint8_t> kOldContent = {'o', 'l', 'd'};
 
 }  // namespace winbench
