@@ -9,8 +9,8 @@
 # - the guard is the program's own, seeded without loading a DLL: no function of the crypto API
 #   is imported (the run time's guard calls CryptAcquireContextA in a constructor, before WinMain
 #   has locked the DLL search, and that loads the crypto provider and its DLLs by name);
-# - from ADVAPI32 it imports only what the save needs to give the new file the old one's
-#   security (GetFileSecurityW, SetFileSecurityW): anything else is named.
+# - from ADVAPI32 it imports only what the save needs to compare the old file's access rules with
+#   the new file's (GetFileSecurityW, GetSecurityDescriptorDacl): anything else is named.
 # usage: check-hardening.sh OBJDUMP tessaly.exe
 set -uo pipefail
 export LC_ALL=C
@@ -44,8 +44,8 @@ advapi32=$(awk '/DLL Name:/ { dll = $3 } /^\t[0-9a-f]+\t +[0-9]+  / { print dll 
   grep -iE '^advapi32\.dll!')
 crypto=$(grep -iE '!Crypt' <<<"$advapi32" | tr '\n' ' ')
 [ -z "$crypto" ] || fail "imports the crypto API, which loads DLLs by name before WinMain: $crypto"
-others=$(grep -viE '!(Crypt|GetFileSecurityW$|SetFileSecurityW$)' <<<"$advapi32" | tr '\n' ' ')
-[ -z "${others// /}" ] || fail "imports from ADVAPI32 more than the save's GetFileSecurityW and SetFileSecurityW: $others"
+others=$(grep -viE '!(Crypt|GetFileSecurityW$|GetSecurityDescriptorDacl$)' <<<"$advapi32" | tr '\n' ' ')
+[ -z "${others// /}" ] || fail "imports from ADVAPI32 more than the save's GetFileSecurityW and GetSecurityDescriptorDacl: $others"
 
 if [ "$failures" -ne 0 ]; then
   echo "$exe: $failures check(s) failed"
