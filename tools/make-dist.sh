@@ -26,7 +26,7 @@ out=$(cd "$out" && pwd)
 
 # shellcheck source=tessaly.names
 . "$top/tessaly.names"
-read -r -a masks <<<"$TESSALY_MASK_NAMES"
+masks=("${TESSALY_MASK_NAMES[@]}")
 files=(tessaly.exe "${masks[@]}" "$TESSALY_HELP_NAME")
 readme=お読みください.txt
 folder=$TESSALY_DIST_ROOT/win32

@@ -28,8 +28,7 @@ viewers_of_this_run() {
 }
 
 "$wine_run" --start || { echo "native-help-test: the bench did not start" >&2; exit 1; }
-# shellcheck disable=SC1091
-. "$TESSALY_BENCH_DIR/state"
+display=$(<"$TESSALY_BENCH_DIR/display")  # the display the bench's keeper wrote down
 DISPLAY=$display env -u TESSALY_HELP_RUN xchm "$TESSALY_DIST_DIR/$TESSALY_HELP_NAME" </dev/null >/dev/null 2>&1 &
 other=$!
 
