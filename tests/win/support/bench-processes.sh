@@ -12,6 +12,12 @@ bench_xvfb() {
   pgrep -P "$(bench_keeper "$1")" -x Xvfb
 }
 
+# The start time of the process PID (clock ticks after boot), which tells it from a later process
+# given the same id; nothing where no process has that id.
+start_time_of() {
+  sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f20
+}
+
 # end_and_wait SIGNAL PID WAITED-PID SECONDS: sends SIGNAL to PID, then waits for WAITED-PID to
 # end; fails where it has not within SECONDS. Both are taken by pidfd before the signal.
 end_and_wait() {
