@@ -328,7 +328,14 @@ void NativeFileLayer::requireWritable(const std::string& path) {
     if (error == ENOENT && folderExists(path)) return;  // no file yet: nothing stands in the way
     // A FIFO that nobody reads, which a writer without O_NONBLOCK would wait on.
     if (error == ENXIO) throw FileError(FileErrorCause::notAFile, kNoOsError, path);
-    raiseOpenError(error, path);
+    try {
+      raiseOpenError(error, path);
+    } catch (FileError& refused) {
+      // Nothing was written: a file that is there under that name is as it was.
+      struct stat there;
+      if (::stat(path.c_str(), &there) == 0 && S_ISREG(there.st_mode)) refused.setOutputKept();
+      throw;
+    }
   }
   admit(fd, path, *m_open);
   ::close(fd);

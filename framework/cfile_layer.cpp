@@ -75,6 +75,11 @@ void CFileLayer::requireWritable(const std::string& path) {
     return;
   }
   if (error.osError() == ERROR_FILE_NOT_FOUND) return;  // a new file: nothing stands in the way
+  // Nothing was written: a file that is there under that name is as it was, and the report says so.
+  const DWORD attributes = ::GetFileAttributesW(FullWidePath(path).c_str());
+  if (error.cause() != FileErrorCause::notAFile && attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    error.setOutputKept();
   throw error;
 }
 

@@ -123,6 +123,7 @@ struct KeptCase {
 
 const wchar_t kEndReachedAfterName[] = L" は途中で切れているか壊れているため、読み込めません。";
 const wchar_t kAccessDeniedAfterName[] = L" へのアクセスが拒否されました。";
+const wchar_t kSharingViolationAfterName[] = L" は使用中のため、アクセスできません（共有違反）。";
 const wchar_t kKeptAfterName[] = L" は元のまま残っています。";
 
 // Background and insert copied into dir, and out.bmp there holding "old".
@@ -214,6 +215,8 @@ const KeptCase kKeptCases[] = {
     {"OutputHeldOpenByAnotherProgram",
      [](const fs::path& dir, KeptRun& run) {
        run.out = run.named = dir / L"使用中.bmp";
+       run.afterName = kSharingViolationAfterName;
+       run.keptLine = true;
        WriteFileBytes(run.out, {1, 2, 3});
        run.onceLoaded = [&run] {
          HANDLE held = ::CreateFileW(run.out.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -237,6 +240,8 @@ const KeptCase kKeptCases[] = {
     {"BackgroundChosenAsOutput",
      [](const fs::path& dir, KeptRun& run) {
        run.background = run.out = run.named = dir / L"背景.bmp";
+       run.afterName = kSharingViolationAfterName;
+       run.keptLine = true;
        fs::copy_file(Picture(L"background.bmp"), run.background);
      }},
     // 800 KiB: a write half-way falls short, and the next one fails.
