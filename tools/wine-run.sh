@@ -127,8 +127,12 @@ case "${1:-}" in
   --start)    with_lock join "$PPID"; exit $? ;;
   --stop)     with_lock stop_bench; exit $? ;;
   # The template for the tests' benches: made ready, then stopped, so that a copy of it is whole.
-  # Where someone else has it up, it stays up (and no copy is taken until it is down).
-  --template) with_lock join $$ && { [ "$brought_up" = 0 ] || with_lock stop_bench; }; exit $? ;;
+  # Where someone else has it up, it stays up (and no copy is taken until it is down). One made
+  # already is not brought up again: its server would run, and copies be refused, for nothing
+  # (the presets' test runs, side by side, each begin with this step).
+  --template)
+    wine_make_prefix --check && ! bench_up && exit 0
+    with_lock join $$ && { [ "$brought_up" = 0 ] || with_lock stop_bench; }; exit $? ;;
   "")         echo "usage: $0 prog.exe [args...] | --start | --stop | --template" >&2; exit 2 ;;
 esac
 
